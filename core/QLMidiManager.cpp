@@ -1,0 +1,7 @@
+#include "core/QLMidiManager.h"
+
+QLMidiManager::QLMidiManager (QLManager& m)
+    : manager (m)
+{
+    (void) manager;
+}

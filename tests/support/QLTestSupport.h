@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+
+namespace qltest
+{
+    /** Runs the message loop for a while, delivering queued listener calls and timers. [message thread] */
+    void pumpMessages (int milliseconds = 50);
+
+    /** Pumps until the predicate holds or the timeout passes; returns the predicate's last value. */
+    bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs = 2000);
+
+    /** The temporary home folder that every test executable runs in. */
+    juce::File getTestHome();
+
+    /** A fresh empty folder under the test home. */
+    juce::File makeTempFolder (const juce::String& prefix);
+
+    /** Counts allocations (operator new, malloc, calloc, realloc) and mutex locks made by the calling
+        thread while alive. Only the thread that created it is counted. */
+    class RealtimeCounter
+    {
+    public:
+        RealtimeCounter();
+        ~RealtimeCounter();
+
+        int allocations() const noexcept;
+        int locks() const noexcept;
+
+    private:
+        int startAllocations, startLocks;
+        bool wasArmed;
+    };
+
+    /** A host play head whose position the test sets. */
+    class FakePlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        /** No position information at all when false. */
+        bool hasPosition = true;
+        PositionInfo info;
+    };
+
+    /** Base fixture for tests that need the message thread (the test's own thread). */
+    class MessageThreadTest : public ::testing::Test
+    {
+    protected:
+        void TearDown() override { pumpMessages (5); }
+    };
+} // namespace qltest
