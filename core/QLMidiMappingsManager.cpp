@@ -1,9 +1,11 @@
 #include "core/QLMidiMappingsManager.h"
 
+#include "core/QLManager.h"
+#include "core/QLPlayhead.h"
+
 QLMidiMappingsManager::QLMidiMappingsManager (QLManager& m)
     : manager (m)
 {
-    (void) manager;
 }
 
 void QLMidiMappingsManager::acquireRealtimeTable() noexcept
@@ -21,6 +23,7 @@ void QLMidiMappingsManager::processMidiMessage (const juce::MidiMessageMetadata&
     for (int i = 0; i < 3; ++i)
         r.bytes[size_t (i)] = i < message.numBytes ? message.data[i] : 0;
     r.samplePosition = message.samplePosition;
+    r.playheadPosition = manager.getPlayhead().samplePosition;
     numReceived.store (n + 1, std::memory_order_release);
 }
 

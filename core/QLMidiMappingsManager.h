@@ -17,6 +17,9 @@ public:
     {
         std::array<juce::uint8, 3> bytes {};
         int samplePosition = 0;
+        /** The playhead's running position when the message was handed over: the pieces before it
+            have advanced it, so it shows where the block was split. */
+        juce::int64 playheadPosition = 0;
     };
 
     static constexpr int maxRecorded = 8192;

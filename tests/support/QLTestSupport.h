@@ -8,6 +8,16 @@
 #include <atomic>
 #include <functional>
 
+namespace juce
+{
+    /** Readable failure messages for the framework's text types. */
+    inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+    inline void PrintTo (const StringArray& a, std::ostream* os)
+    {
+        *os << "{ " << a.joinIntoString (" | ").toStdString() << " }";
+    }
+} // namespace juce
+
 namespace qltest
 {
     /** Runs the message loop for a while, delivering queued listener calls and timers. [message thread] */
