@@ -1,37 +1,15 @@
-// Test entry: a temporary home folder (no test touches the real one), the framework's GUI
-// initialiser on this thread as message thread, and an X error handler for bare Xvfb.
+// Test entry: the shared process set-up, then the framework's GUI initialiser with this thread as
+// the message thread.
 
 #include "QLTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-
-#include <cstdlib>
+#include "QLTestEnvironment.h"
 
 namespace
 {
     juce::File testHome;
-
-    int ignoreXError (Display*, XErrorEvent*)
-    {
-        return 0;
-    }
-
-    void setUpTestHome()
-    {
-        char pattern[] = "/tmp/veltrace-test-home-XXXXXX";
-        const char* dir = mkdtemp (pattern);
-
-        if (dir == nullptr)
-            std::abort();
-
-        setenv ("HOME", dir, 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        unsetenv ("XDG_DATA_HOME");
-        unsetenv ("XDG_MUSIC_DIR");
-        testHome = juce::File (juce::String (dir));
-    }
 } // namespace
 
 namespace qltest
@@ -44,11 +22,7 @@ namespace qltest
 
 int main (int argc, char** argv)
 {
-    setUpTestHome();
-
-    // The framework installs its X error handler only inside an application; without one a bare
-    // X server without a window manager kills the process on harmless errors.
-    XSetErrorHandler (ignoreXError);
+    testHome = juce::File (juce::String (qltest::setUpTestProcess()));
 
     ::testing::InitGoogleTest (&argc, argv);
 
