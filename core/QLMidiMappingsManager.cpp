@@ -1,32 +1,585 @@
 #include "core/QLMidiMappingsManager.h"
 
+#include "core/QLConstants.h"
 #include "core/QLManager.h"
 #include "core/QLPlayhead.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+    const juce::String mappingsTag { "MidiMappings" };
+    const juce::String mappingTag { "Mapping" };
+    const juce::String channelAttribute { "midiInputChannel" };
+
+    /** The decimal integer at the start of a text, after white space and an optional sign; 0 without
+        digits. Saturates instead of overflowing. */
+    int leadingInteger (const juce::String& text) noexcept
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        const bool negative = *p == '-';
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        constexpr auto limit = juce::int64 (std::numeric_limits<int>::max()) + 1;
+        juce::int64 value = 0;
+
+        for (; *p >= '0' && *p <= '9'; ++p)
+            value = std::min (limit, value * 10 + juce::int64 (*p - '0'));
+
+        return int (juce::jlimit (juce::int64 (std::numeric_limits<int>::min()),
+                                  juce::int64 (std::numeric_limits<int>::max()), negative ? -value : value));
+    }
+
+    const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        for (auto* child : parent.getChildIterator())
+            if (child->getTagName().equalsIgnoreCase (tag))
+                return child;
+
+        return nullptr;
+    }
+} // namespace
+
+//==============================================================================
 QLMidiMappingsManager::QLMidiMappingsManager (QLManager& m)
     : manager (m)
 {
+    for (int i = 0; i < numMappings; ++i)
+    {
+        auto& entry = mappings[size_t (i)];
+        entry.controlIndex = i;
+        entry.controlId = getControlId (i);
+    }
+
+    for (auto& word : realtimeWords)
+        word.store (0);
+
+    publishRealtimeTable();
+    acquireRealtimeTable();
+}
+
+QLMidiMappingsManager::~QLMidiMappingsManager()
+{
+    masterReference.clear();
+}
+
+//==============================================================================
+const juce::String& QLMidiMappingsManager::getControlId (int index)
+{
+    static const auto ids = []
+    {
+        std::array<juce::String, numMappings> result;
+
+        for (const auto& info : QLControlIDs::table)
+            if (info.mappingRow >= 0)
+                result[size_t (info.mappingRow)] = info.identifier;
+
+        for (size_t slot = 0; slot < 2; ++slot)
+            for (size_t control = 0; control < 7; ++control)
+                result[size_t (QLControlIDs::effectControlMappingRows[slot][control])] =
+                    QLControlIDs::effectControlIds[slot][control];
+
+        return result;
+    }();
+
+    static const juce::String none;
+    return isValidIndex (index) ? ids[size_t (index)] : none;
+}
+
+bool QLMidiMappingsManager::isMappable (int index) noexcept
+{
+    if (! isValidIndex (index))
+        return false;
+
+    const bool secondDrive = index >= 38 && index <= 43;
+    const bool secondEffect = (index >= 72 && index <= 75) || (index >= 79 && index <= 81);
+    return ! (secondDrive || secondEffect);
+}
+
+juce::String QLMidiMappingsManager::getControlDisplayName (const juce::String& controlId)
+{
+    for (size_t slot = 0; slot < 2; ++slot)
+    {
+        const auto prefix = "Effect" + juce::String (int (slot) + 1);
+
+        if (controlId == QLControlIDs::effectControlIds[slot][2])
+            return prefix + " Lo-Fi Rate";
+
+        if (controlId == QLControlIDs::effectControlIds[slot][3])
+            return prefix + " Lo-Fi Tone";
+    }
+
+    return controlId.replaceCharacter ('_', ' ');
+}
+
+uint32_t QLMidiMappingsManager::packMapping (const QLMidiMapping& mapping) noexcept
+{
+    // Compared unsigned so negative numbers also fall outside 0..127.
+    const auto byteOf = [] (int number) { return unsigned (number) <= 127u ? uint32_t (number) : unassignedByte; };
+    return byteOf (mapping.cc) | (byteOf (mapping.note) << 8) | (mapping.ccMode ? ccModeBit : 0u);
+}
+
+//==============================================================================
+void QLMidiMappingsManager::setMidiInputChannel (int channel)
+{
+    Notices notices;
+
+    {
+        const juce::ScopedLock sl (lock);
+        notices.channel = storeChannel (channel);
+
+        if (notices.channel)
+            publishRealtimeTable();
+    }
+
+    notify (notices);
+}
+
+void QLMidiMappingsManager::resetMappingsList()
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        for (auto& entry : mappings)
+            entry.cc = entry.note = QLMidiMapping::unassigned;
+
+        endLearning();
+        publishRealtimeTable();
+    }
+
+    notify ({ false, true });
+}
+
+void QLMidiMappingsManager::setCCModeActiveWithIndex (int index, bool ccMode)
+{
+    if (! isValidIndex (index))
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        auto& entry = mappings[size_t (index)];
+
+        if (entry.ccMode == ccMode)
+            return;
+
+        entry.ccMode = ccMode;
+        publishRealtimeTable();
+    }
+
+    notify ({ false, true });
+}
+
+void QLMidiMappingsManager::setControllerCC (int index, int cc)
+{
+    if (! isValidIndex (index))
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        auto& entry = mappings[size_t (index)];
+
+        if (entry.cc == cc)
+            return;
+
+        entry.cc = cc;
+        publishRealtimeTable();
+    }
+
+    notify ({ false, true });
+}
+
+void QLMidiMappingsManager::setControllerNote (int index, int note)
+{
+    if (! isValidIndex (index))
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        auto& entry = mappings[size_t (index)];
+
+        if (entry.note == note)
+            return;
+
+        entry.note = note;
+        publishRealtimeTable();
+    }
+
+    notify ({ false, true });
+}
+
+void QLMidiMappingsManager::clearMidiAssignment (int index)
+{
+    if (! isValidIndex (index))
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        auto& entry = mappings[size_t (index)];
+        entry.cc = entry.note = QLMidiMapping::unassigned;
+        publishRealtimeTable();
+        endLearning();
+    }
+
+    notify ({ false, true });
+}
+
+void QLMidiMappingsManager::assignControllerNumber (int index, int number, bool isCC)
+{
+    if (! isValidIndex (index))
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        storeAssignment (index, number, isCC);
+        publishRealtimeTable();
+    }
+
+    notify ({ false, true });
+}
+
+//==============================================================================
+void QLMidiMappingsManager::startMidiLearn (int controlIndex)
+{
+    if (! isMappable (controlIndex))
+        return;
+
+    const juce::ScopedLock sl (lock);
+    learnControlIndex = controlIndex;
+    learning = true;
+    const auto counter = juce::int64 (learnCounter.fetch_add (1) + 1);
+    armedLearn.store (counter * 256 + controlIndex + 1);
+}
+
+void QLMidiMappingsManager::addMappingToList (int number, bool isCC)
+{
+    Notices notices;
+    std::optional<Conflict> conflict;
+
+    {
+        const juce::ScopedLock sl (lock);
+        conflict = completeLearn (number, isCC, notices);
+    }
+
+    notify (notices);
+
+    if (conflict)
+        askToOverwrite (*conflict);
+}
+
+std::optional<QLMidiMappingsManager::Conflict> QLMidiMappingsManager::completeLearn (int number, bool isCC,
+                                                                                      Notices& notices)
+{
+    if (learnControlIndex < 0 || ! learning)
+        return {};
+
+    std::optional<Conflict> conflict;
+
+    for (const auto& entry : mappings)
+    {
+        if (entry.controlIndex == learnControlIndex || ! isMappable (entry.controlIndex) || entry.ccMode != isCC)
+            continue;
+
+        if (number != QLMidiMapping::unassigned && entry.getLiveNumber() == number)
+        {
+            conflict = Conflict { entry.controlIndex, learnControlIndex, number, isCC };
+            break;
+        }
+    }
+
+    if (! conflict && isValidIndex (learnControlIndex))
+    {
+        storeAssignment (learnControlIndex, number, isCC);
+        publishRealtimeTable();
+        notices.mappings = true;
+    }
+
+    endLearning();
+    return conflict;
+}
+
+void QLMidiMappingsManager::askToOverwrite (const Conflict& conflict)
+{
+    // The answer may come after this object is gone: the callback keeps only a weak reference.
+    juce::WeakReference<QLMidiMappingsManager> self (this);
+
+    manager.getPopupController().addPopupMessage (
+        QLPopupType::controllerMapped, getControlDisplayName (getControlId (conflict.conflictingIndex)),
+        [self, conflict] (int answer)
+        {
+            if (answer != 1)
+                return;
+
+            if (auto* owner = self.get())
+            {
+                owner->clearMidiAssignment (conflict.conflictingIndex);
+                owner->assignControllerNumber (conflict.learnedIndex, conflict.number, conflict.isCC);
+            }
+        });
+}
+
+//==============================================================================
+void QLMidiMappingsManager::saveToXml (juce::XmlElement* parent, bool preset)
+{
+    if (preset || parent == nullptr)
+        return;
+
+    const juce::ScopedLock sl (lock);
+    auto* element = parent->createNewChildElement (mappingsTag);
+    element->setAttribute ("version", "1");
+
+    for (const auto& entry : mappings)
+    {
+        if (! isMappable (entry.controlIndex)
+            || (entry.cc == QLMidiMapping::unassigned && entry.note == QLMidiMapping::unassigned))
+            continue;
+
+        auto* child = element->createNewChildElement (mappingTag);
+        child->setAttribute ("name", entry.controlId);
+        child->setAttribute ("cId", entry.controlIndex);
+
+        if (entry.cc != QLMidiMapping::unassigned)
+            child->setAttribute ("cc", entry.cc);
+
+        if (entry.note != QLMidiMapping::unassigned)
+            child->setAttribute ("note", entry.note);
+
+        child->setAttribute ("ccMode", entry.ccMode ? 1 : 0);
+    }
+
+    parent->setAttribute (channelAttribute, midiInputChannel);
+}
+
+void QLMidiMappingsManager::loadFromXml (const juce::XmlElement* parent, bool preset)
+{
+    if (parent == nullptr)
+        return;
+
+    Notices notices;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (preset)
+            return;
+
+        if (const auto* element = findChildIgnoringCase (*parent, mappingsTag))
+        {
+            const bool accepted = ! element->hasAttribute ("version")
+                                  || leadingInteger (element->getStringAttribute ("version")) == 1;
+
+            for (auto& entry : mappings)
+                entry.cc = entry.note = QLMidiMapping::unassigned;
+
+            if (accepted)
+            {
+                for (const auto* child : element->getChildIterator())
+                {
+                    const auto name = child->getStringAttribute ("name");
+
+                    if (name.isEmpty())
+                        continue;
+
+                    const auto entry = std::find_if (mappings.begin(), mappings.end(),
+                                                [&name] (const QLMidiMapping& m) { return m.controlId == name; });
+
+                    if (entry == mappings.end() || ! isMappable (entry->controlIndex))
+                        continue;
+
+                    const auto readNumber = [child] (const char* attribute)
+                    {
+                        return child->hasAttribute (attribute) ? leadingInteger (child->getStringAttribute (attribute))
+                                                               : QLMidiMapping::unassigned;
+                    };
+
+                    entry->cc = readNumber ("cc");
+                    entry->note = readNumber ("note");
+                    entry->ccMode = child->getBoolAttribute ("ccMode", true);
+                }
+            }
+        }
+
+        endLearning();
+        notices.channel = storeChannel (leadingInteger (parent->getStringAttribute (channelAttribute)));
+        publishRealtimeTable();
+        notices.mappings = true;
+    }
+
+    notify (notices);
+}
+
+//==============================================================================
+QLMidiMapping QLMidiMappingsManager::getMapping (int index) const
+{
+    if (! isValidIndex (index))
+    {
+        QLMidiMapping none;
+        none.controlIndex = -1;
+        return none;
+    }
+
+    const juce::ScopedLock sl (lock);
+    return mappings[size_t (index)];
+}
+
+int QLMidiMappingsManager::getMidiInputChannel() const
+{
+    const juce::ScopedLock sl (lock);
+    return midiInputChannel;
+}
+
+bool QLMidiMappingsManager::isLearning() const
+{
+    const juce::ScopedLock sl (lock);
+    return learning;
+}
+
+int QLMidiMappingsManager::getLearnControlIndex() const
+{
+    const juce::ScopedLock sl (lock);
+    return learnControlIndex;
+}
+
+//==============================================================================
+void QLMidiMappingsManager::publishRealtimeTable() noexcept
+{
+    // Odd while writing; the reader keeps its old snapshot when it sees an odd or changed count.
+    realtimeSequence.fetch_add (1);
+
+    for (size_t i = 0; i < mappings.size(); ++i)
+        realtimeWords[i].store (packMapping (mappings[i]));
+
+    realtimeChannel.store (midiInputChannel);
+    realtimeSequence.fetch_add (1);
 }
 
 void QLMidiMappingsManager::acquireRealtimeTable() noexcept
 {
+    const auto before = realtimeSequence.load();
+
+    if ((before & 1) != 0)
+        return;
+
+    RealtimeTable copy;
+
+    for (size_t i = 0; i < copy.words.size(); ++i)
+        copy.words[i] = realtimeWords[i].load();
+
+    copy.channel = realtimeChannel.load();
+
+    if (realtimeSequence.load() == before)
+        audioSide = copy;
+}
+
+void QLMidiMappingsManager::endLearning() noexcept
+{
+    // A capture still on its way from the audio thread carries the old count and is dropped.
+    learnCounter.fetch_add (1);
+    armedLearn.store (0);
+    learning = false;
+}
+
+bool QLMidiMappingsManager::storeChannel (int channel) noexcept
+{
+    const auto clamped = channel < 1 ? 0 : std::min (channel, maxChannel);
+
+    if (clamped == midiInputChannel)
+        return false;
+
+    midiInputChannel = clamped;
+    return true;
+}
+
+void QLMidiMappingsManager::storeAssignment (int index, int number, bool isCC) noexcept
+{
+    auto& entry = mappings[size_t (index)];
+    (isCC ? entry.cc : entry.note) = number;
+    entry.ccMode = isCC;
+}
+
+void QLMidiMappingsManager::notify (Notices notices)
+{
+    if (notices.channel)
+        listeners.call ([this] (Listener& l) { l.midiInputChannelChanged (getMidiInputChannel()); });
+
+    if (notices.mappings)
+        listeners.call ([] (Listener& l) { l.mappingsChanged(); });
+}
+
+//==============================================================================
+bool QLMidiMappingsManager::captureLearn (int number, bool isCC) noexcept
+{
+    const auto armed = armedLearn.exchange (0);
+
+    if (armed == 0)
+        return false;
+
+    learnResult.store (armed * 65536 + number * 256 + (isCC ? 3 : 2));
+    return true;
+}
+
+void QLMidiMappingsManager::completeCapturedLearn()
+{
+    const auto result = learnResult.exchange (0);
+
+    if (result == 0)
+        return;
+
+    Notices notices;
+    std::optional<Conflict> conflict;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const bool current = (result >> 24) == learnCounter.load() && learning
+                             && int ((result >> 16) & 0xff) - 1 == learnControlIndex;
+
+        if (! current)
+            return;
+
+        conflict = completeLearn (int ((result >> 8) & 0x7f), (result & 1) != 0, notices);
+    }
+
+    notify (notices);
+
+    if (conflict)
+        askToOverwrite (*conflict);
 }
 
 void QLMidiMappingsManager::processMidiMessage (const juce::MidiMessageMetadata& message) noexcept
 {
-    const auto n = numReceived.load (std::memory_order_relaxed);
+    if (const auto n = numReceived.load (std::memory_order_relaxed); n < maxRecorded)
+    {
+        auto& r = received[size_t (n)];
+        for (int i = 0; i < 3; ++i)
+            r.bytes[size_t (i)] = i < message.numBytes ? message.data[i] : 0;
+        r.samplePosition = message.samplePosition;
+        r.playheadPosition = manager.getPlayhead().samplePosition;
+        numReceived.store (n + 1, std::memory_order_release);
+    }
 
-    if (n >= maxRecorded)
+    if (message.numBytes != 3 || message.data == nullptr)
         return;
 
-    auto& r = received[size_t (n)];
-    for (int i = 0; i < 3; ++i)
-        r.bytes[size_t (i)] = i < message.numBytes ? message.data[i] : 0;
-    r.samplePosition = message.samplePosition;
-    r.playheadPosition = manager.getPlayhead().samplePosition;
-    numReceived.store (n + 1, std::memory_order_release);
+    const int status = message.data[0];
+    const int number = message.data[1];
+    const int velocity = message.data[2];
+    const int kind = status & 0xf0;
+
+    if (number >= 128 || velocity >= 128 || (kind != 0x80 && kind != 0x90 && kind != 0xb0))
+        return;
+
+    if (audioSide.channel != 0 && (status & 0x0f) + 1 != audioSide.channel)
+        return;
+
+    if (kind == 0xb0)
+        captureLearn (number, true);
+    else if (kind == 0x90 && velocity > 0)
+        captureLearn (number, false);
 }
 
 void QLMidiMappingsManager::handleQueuedActions()
 {
+    completeCapturedLearn();
 }
