@@ -1,0 +1,129 @@
+// Allocation and lock counting through linker wraps (--wrap=malloc,calloc,realloc,pthread_mutex_lock) and a
+// replaced global operator new; only the thread that armed a counter is counted.
+
+#include "QLBenchCounters.h"
+
+#include <cstdlib>
+#include <new>
+#include <pthread.h>
+
+extern "C"
+{
+    void* __real_malloc (size_t);
+    void* __real_calloc (size_t, size_t);
+    void* __real_realloc (void*, size_t);
+    int __real_pthread_mutex_lock (pthread_mutex_t*);
+}
+
+namespace
+{
+    thread_local bool armed = false;
+    thread_local long allocationCount = 0;
+    thread_local long lockCount = 0;
+
+    inline void countAllocation() noexcept
+    {
+        if (armed)
+            ++allocationCount;
+    }
+} // namespace
+
+extern "C"
+{
+    void* __wrap_malloc (size_t size)
+    {
+        countAllocation();
+        return __real_malloc (size);
+    }
+
+    void* __wrap_calloc (size_t n, size_t size)
+    {
+        countAllocation();
+        return __real_calloc (n, size);
+    }
+
+    void* __wrap_realloc (void* p, size_t size)
+    {
+        countAllocation();
+        return __real_realloc (p, size);
+    }
+
+    int __wrap_pthread_mutex_lock (pthread_mutex_t* m)
+    {
+        if (armed)
+            ++lockCount;
+        return __real_pthread_mutex_lock (m);
+    }
+}
+
+void* operator new (size_t size)
+{
+    countAllocation();
+
+    if (auto* p = __real_malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* operator new[] (size_t size)
+{
+    return operator new (size);
+}
+
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    countAllocation();
+    return __real_malloc (size == 0 ? 1 : size);
+}
+
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new (size, std::nothrow);
+}
+
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+
+void operator delete (void* p, size_t) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p, size_t) noexcept
+{
+    std::free (p);
+}
+
+namespace qlbench
+{
+    RealtimeCounter::RealtimeCounter() noexcept
+        : startAllocations (allocationCount)
+        , startLocks (lockCount)
+        , wasArmed (armed)
+    {
+        armed = true;
+    }
+
+    RealtimeCounter::~RealtimeCounter()
+    {
+        armed = wasArmed;
+    }
+
+    long RealtimeCounter::allocations() const noexcept
+    {
+        return allocationCount - startAllocations;
+    }
+
+    long RealtimeCounter::locks() const noexcept
+    {
+        return lockCount - startLocks;
+    }
+} // namespace qlbench
