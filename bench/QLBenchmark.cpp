@@ -2,7 +2,7 @@
 // the cost per stereo frame, the real-time factor and the allocations and locks seen inside process.
 // Cases are rows of a table: a configuration of the sequencer times sample rates times block sizes.
 
-#include "QLBenchCounters.h"
+#include "QLRealtimeCounter.h"
 
 #include "core/QLPlayhead.h"
 #include "core/QLProcessor.h"
@@ -17,25 +17,11 @@
 #include <unistd.h>
 #include <vector>
 
+// Last: Xlib's macros must not reach the framework's headers.
+#include "QLTestEnvironment.h"
+
 namespace
 {
-    /** Points HOME at a fresh temporary folder, where the processor installs its factory presets instead of
-        the user's folders; returns it. */
-    juce::File useTemporaryHome()
-    {
-        char pattern[] = "/tmp/veltrace-bench-home-XXXXXX";
-        const char* dir = mkdtemp (pattern);
-
-        if (dir == nullptr)
-            std::abort();
-
-        setenv ("HOME", dir, 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        unsetenv ("XDG_DATA_HOME");
-        unsetenv ("XDG_MUSIC_DIR");
-        return juce::File (juce::String (dir));
-    }
-
     /** One configuration of the sequencer to measure. */
     struct Configuration
     {
@@ -128,7 +114,7 @@ namespace
 
         for (int i = 0; i < numBlocks; ++i)
         {
-            const qlbench::RealtimeCounter counter;
+            const qltest::RealtimeCounter counter;
             total += runBlock();
             allocations += counter.allocations();
             locks += counter.locks();
@@ -142,7 +128,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const auto home = useTemporaryHome();
+    const auto home = juce::File (juce::String (qltest::setUpTestProcess()));
     const double seconds = argc > 1 ? juce::jmax (0.1, juce::String (argv[1]).getDoubleValue()) : 5.0;
 
     {

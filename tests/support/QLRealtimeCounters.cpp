@@ -1,7 +1,7 @@
 // Counts allocations and mutex locks per thread through linker wraps (--wrap=malloc,calloc,realloc,
 // pthread_mutex_lock on the test executables) and replaced global operator new.
 
-#include "QLTestSupport.h"
+#include "QLRealtimeCounter.h"
 
 #include <cstdlib>
 #include <new>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QLRealtimeCounter.h"
+
 #include <atomic>
 #include <functional>
 
@@ -31,22 +33,6 @@ namespace qltest
 
     /** A fresh empty folder under the test home. */
     juce::File makeTempFolder (const juce::String& prefix);
-
-    /** Counts allocations (operator new, malloc, calloc, realloc) and mutex locks made by the calling
-        thread while alive. Only the thread that created it is counted. */
-    class RealtimeCounter
-    {
-    public:
-        RealtimeCounter();
-        ~RealtimeCounter();
-
-        int allocations() const noexcept;
-        int locks() const noexcept;
-
-    private:
-        int startAllocations, startLocks;
-        bool wasArmed;
-    };
 
     /** A host play head whose position the test sets. */
     class FakePlayHead : public juce::AudioPlayHead
