@@ -1,12 +1,16 @@
 #include "core/QLProcessor.h"
 
 #include "core/QLConstants.h"
+#include "core/QLExposedParameter.h"
 #include "core/QLMidiMappingsManager.h"
+#include "core/QLXmlGuard.h"
 #include "presets/QLLibraryManager.h"
 #include "sequencer/QLSequencer.h"
 #include "ui/foundation/QLEditor.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 thread_local int processBlockDepth = 0;
@@ -40,12 +44,32 @@ namespace
 } // namespace
 
 //==============================================================================
+namespace
+{
+    // The framework's own message-thread test takes a mutex; hosts call parameter setters on their audio
+    // thread, so the id is kept here and compared without a lock.
+    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
+
+    void rememberMessageThread()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (mm != nullptr && mm->isThisTheMessageThread())
+            messageThreadId.store (juce::Thread::getCurrentThreadId());
+    }
+} // namespace
+
 QLProcessor::QLProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , manager (*this, playhead)
 {
+    rememberMessageThread();
+
+    if (! isStandalone())
+        registerHostParameters();
+
     playhead.addListener (this);
     manager.getLibraryManager().loadStartupPreset();
 }
@@ -53,6 +77,95 @@ QLProcessor::QLProcessor()
 QLProcessor::~QLProcessor()
 {
     playhead.removeListener (this);
+}
+
+// Host parameters
+void QLProcessor::registerHostParameters()
+{
+    using Factory = QLSequencer::HostParameterFactory;
+
+    // Registration order is the host's parameter index: never reorder.
+    static constexpr std::array<Factory, 36> firstRun { {
+        &QLSequencer::getFilterDryWetParameter,
+        &QLSequencer::getShuffleParameter,
+        &QLSequencer::getSmoothParameter,
+        &QLSequencer::getComplexityParameter,
+        &QLSequencer::getNumOfStepsInSequencer,
+        &QLSequencer::getQuantizationParameter,
+        &QLSequencer::getMotionParameter,
+        &QLSequencer::getInfinityStepsParameter,
+        &QLSequencer::getInfinityActiveParameter,
+        &QLSequencer::getDisActiveParameter,
+        &QLSequencer::getDisGrowActiveParameter,
+        &QLSequencer::getDisGrowStepsParameter,
+        &QLSequencer::getStereoSequencerActiveParameter,
+        &QLSequencer::getLockStepsActiveParameter,
+        &QLSequencer::getBypassParameter,
+        &QLSequencer::getFilterMinFrequencyParameter,
+        &QLSequencer::getFilterMaxFrequencyParameter,
+        &QLSequencer::getFilterResonanceParameter,
+        &QLSequencer::getDrive1ValueParameter,
+        &QLSequencer::getDrive1MixParameter,
+        &QLSequencer::getDrive1ActiveParameter,
+        &QLSequencer::getDrive1PrePostParameter,
+        &QLSequencer::getDrive1StereoParameter,
+        &QLSequencer::getDrive1LinkParameter,
+        &QLSequencer::getDrive2ValueParameter,
+        &QLSequencer::getDrive2MixParameter,
+        &QLSequencer::getDrive2ActiveParameter,
+        &QLSequencer::getDrive2PrePostParameter,
+        &QLSequencer::getDrive2StereoParameter,
+        &QLSequencer::getDrive2LinkParameter,
+        &QLSequencer::getFilterTypeParameter,
+        &QLSequencer::getFlowModeParameter,
+        &QLSequencer::getRandomTypeParameter,
+        &QLSequencer::getDrawModeParameter,
+        &QLSequencer::getDrive1AlgorithmParameter,
+        &QLSequencer::getDrive2AlgorithmParameter,
+    } };
+
+    auto& sequencer = manager.getSequencer();
+
+    for (const auto factory : firstRun)
+        addParameter ((sequencer.*factory)().release());
+
+    for (int control = 0; control < 4; ++control)
+        addParameter (sequencer.getEffectControlParameter (0, control).release());
+
+    for (int control = 0; control < 4; ++control)
+        addParameter (sequencer.getEffectControlParameter (1, control).release());
+
+    addParameter (sequencer.getSignalChainOrderParameter().release());
+    addParameter (sequencer.getBinaryModeParameter().release());
+    addParameter (sequencer.getSnakeModeParameter().release());
+    addParameter (sequencer.getSnakePauseParameter().release());
+    addParameter (sequencer.getEffectLoadedParameter (0).release());
+    addParameter (sequencer.getEffectLoadedParameter (1).release());
+
+    for (int control = 4; control < QLSequencer::numEffectControls; ++control)
+        addParameter (sequencer.getEffectControlParameter (0, control).release());
+
+    for (int control = 4; control < QLSequencer::numEffectControls; ++control)
+        addParameter (sequencer.getEffectControlParameter (1, control).release());
+
+    addParameter (sequencer.getFreezeParameter().release());
+    addParameter (sequencer.getFilterPositionParameter().release());
+    addParameter (sequencer.getFilterDepthParameter().release());
+
+    // The second drive and effect slot does not run: its parameters keep their places but ignore the host.
+    const auto& parameters = getParameters();
+
+    for (const auto index : notAutomatableParameterIndices)
+        if (auto* parameter = dynamic_cast<QLExposedParameter*> (parameters[index]))
+            parameter->setNotAutomatable (true);
+}
+
+juce::AudioProcessorParameter* QLProcessor::getBypassParameter() const
+{
+    // The host's own bypass switch is this parameter, faded and aligned to the reported latency.
+    const auto& parameters = getParameters();
+    return juce::isPositiveAndBelow (bypassParameterIndex, parameters.size()) ? parameters[bypassParameterIndex]
+                                                                               : nullptr;
 }
 
 bool QLProcessor::isStandalone() noexcept
@@ -66,7 +179,14 @@ bool QLProcessor::isMessageThreadOutsideAudio() noexcept
         return false;
 
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
+
+    if (mm == nullptr)
+        return false;
+
+    if (const auto known = messageThreadId.load())
+        return juce::Thread::getCurrentThreadId() == known;
+
+    return mm->isThisTheMessageThread();
 }
 
 //==============================================================================
@@ -133,6 +253,12 @@ void QLProcessor::readHostTransport() noexcept
 }
 
 void QLProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlockRealtime (buffer, midi);
+}
+
+void QLProcessor::processBlockRealtime (juce::AudioBuffer<float>& buffer,
+                                        juce::MidiBuffer& midi) noexcept VELTRACE_NONBLOCKING
 {
     const juce::ScopedNoDenormals noDenormals;
     const ProcessBlockDepthScope depthScope;
@@ -254,10 +380,28 @@ void QLProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QLProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    // The framework's binary envelope: a magic number and the text's length, then the UTF-8 text (with
+    // a terminating zero). Unwrapped here so that the text reaches the guarded parser, never the
+    // framework's own, which reads past its buffer on malformed UTF-8.
+    static constexpr juce::uint32 xmlEnvelopeMagic = 0x21324356;
+    static constexpr int envelopeHeaderBytes = 8;
+
+    if (data == nullptr || sizeInBytes <= envelopeHeaderBytes
+        || juce::ByteOrder::littleEndianInt (data) != xmlEnvelopeMagic)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto storedLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    auto length = (size_t) juce::jmin ((juce::uint32) (sizeInBytes - envelopeHeaderBytes), storedLength);
+    const auto* text = static_cast<const char*> (data) + envelopeHeaderBytes;
+
+    // The text ends at its first zero byte, as the framework reads it.
+    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (size_t) (end - text);
+
+    if (length == 0)
+        return;
+
+    const auto xml = QLXmlGuard::parse (text, length);
 
     if (xml != nullptr && xml->hasTagName (pluginStateTag))
         manager.loadStateFromXml (xml.get(), false);

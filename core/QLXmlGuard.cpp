@@ -78,6 +78,11 @@ namespace
 
             if (i + 1 < size && (text[i + 1] == '?' || text[i + 1] == '!'))
             {
+                // The framework's parser loops forever on a processing instruction inside an element
+                // that text follows: refused as if nested too deep.
+                if (text[i + 1] == '?' && depth > 0)
+                    return limit + 1;
+
                 i = find (text, size, i + 2, ">") + 1;
                 continue;
             }
@@ -120,6 +125,29 @@ namespace
         }
 
         return deepest;
+    }
+
+    /** Removes the text of every element that also holds elements. The framework's single-line writer
+        (the host state's) dereferences a null line end when it writes an element with children that
+        follows text, and the program's own documents never mix text and elements. */
+    void removeMixedText (juce::XmlElement& element)
+    {
+        bool holdsElements = false;
+
+        for (auto* child : element.getChildIterator())
+            holdsElements = holdsElements || ! child->isTextElement();
+
+        for (auto* child = element.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
+
+            if (! child->isTextElement())
+                removeMixedText (*child);
+            else if (holdsElements)
+                element.removeChildElement (child, true);
+
+            child = next;
+        }
     }
 } // namespace
 
@@ -213,7 +241,12 @@ std::unique_ptr<juce::XmlElement> QLXmlGuard::parse (const void* data, size_t nu
         return {};
 
     juce::XmlDocument document (juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) size));
-    return document.getDocumentElement (outerElementOnly);
+    auto root = document.getDocumentElement (outerElementOnly);
+
+    if (root != nullptr)
+        removeMixedText (*root);
+
+    return root;
 }
 
 std::unique_ptr<juce::XmlElement> QLXmlGuard::parseFile (const juce::File& file, bool outerElementOnly)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 /** Drive/effect algorithms of a slot; none stands for an unloaded slot. */
 enum class QLDriveAlgorithm : int
@@ -16,18 +17,33 @@ enum class QLDriveAlgorithm : int
     none = 5
 };
 
+class QLDriveEngine;
+
 /** One channel of the drive/effect slot (channel index 0 left, 1 right).
 
-    This form holds the slot settings and delays its channel by the slot's common latency, so the dry
-    paths and the latency reported to the host are those of the full slot; its wet path is silent and its
-    held step gain is never initialised. The sequencer writes the settings from any thread; prepare and
-    process run as the audio path drives them. */
+    Owns an engine, rebuilt at every prepare, that holds all five algorithms (density, drive, crush, comb,
+    lo-fi). Switching the algorithm crossfades over 20 ms; every algorithm and the dry path reach the output
+    after one common latency, so crossfades and the dry/wet mix line up and a slot with a silent wet signal
+    still delays its input by that latency. The wet mix and the sequencer's step gain are ramped per sample.
+
+    The sequencer writes the settings with atomic stores from any thread; they are read once per process
+    call. prepare runs where the host prepares the processor and never during process. */
 class QLDriveProcessor
 {
 public:
     static constexpr int numControls = 7;
-    /** Common latency of the slot's algorithms, in samples, at every rate. */
-    static constexpr int commonLatency = 6;
+
+    /** Effect control indices. */
+    enum EffectControl
+    {
+        CombCenter = 0,
+        CombFeedback,
+        RingFrequency, ///< lo-fi rate
+        RingShape,     ///< lo-fi tone
+        DensityHighPass,
+        DriveTone,
+        CrushDepth
+    };
 
     /** Held step gain of the engine, as the widening gate reads it. */
     struct HeldStepGain
@@ -41,13 +57,17 @@ public:
     /** Starts with algorithm density, amount 0, mix 1, active, controls 0.5, 0.65, 0.65, 0.65, 0, 0.5, 0.7 and
         no engine until the first prepare. */
     explicit QLDriveProcessor (int channelIndexToUse);
+    ~QLDriveProcessor();
 
-    /** Builds a fresh engine for a block size (samples), channel count (1) and rate (Hz) and clears a
-        pending reset. [message thread, never beside process] */
+    /** Builds a fresh engine for blocks of up to maxBlockSize samples at sampleRate (Hz) from the current
+        settings and clears a pending reset; numChannels is 1 (one channel per processor). Every algorithm
+        state, delay and ramp starts afresh. Allocates. [message thread, never beside process] */
     void prepare (int maxBlockSize, int numChannels, double sampleRate);
 
-    /** Processes channel 0 of the block in place; advances stepGain (may be null) one value per sample; hold
-        is freeze with drive link. Does nothing without an engine. [audio thread] */
+    /** Processes channel 0 of the block in place; blocks longer than the prepared size are run in pieces.
+        Advances stepGain (may be null, then 1) one value per sample; hold is freeze with drive link and holds
+        the step gain where it was. Non-finite input samples count as silence. Does nothing without an
+        engine. [audio thread] */
     void process (const juce::dsp::AudioBlock<float>& block, juce::SmoothedValue<float>* stepGain,
                   bool hold) noexcept;
 
@@ -57,16 +77,17 @@ public:
     /** Asks the next process to clear every algorithm state first. [any thread] */
     void requestReset() noexcept { resetRequest.store (true); }
 
-    /** Common latency in samples; 0 without an engine. [any thread, outside process] */
-    int getLatencySamples() const noexcept { return engineLatency; }
+    /** Common latency in samples: the larger of the drive engine's latency and the crush oversampler's
+        rounded latency; 0 without an engine. [any thread, outside prepare] */
+    int getLatencySamples() const noexcept;
 
-    /** True once prepare has built an engine. [any thread, outside process] */
-    bool hasEngine() const noexcept { return prepared; }
+    /** True once prepare has built an engine. [any thread, outside prepare] */
+    bool hasEngine() const noexcept { return engine != nullptr; }
 
-    /** The engine's held step gain; not initialised in this form. [audio thread] */
-    HeldStepGain getHeldStepGain() const noexcept { return {}; }
+    /** The engine's held step gain; not initialised before the first processed sample. [audio thread] */
+    HeldStepGain getHeldStepGain() const noexcept;
 
-    /** 0..5, see QLDriveAlgorithm. [any thread] */
+    /** 0..5, see QLDriveAlgorithm; another value counts as density. [any thread] */
     void setAlgorithm (int newAlgorithm) noexcept { algorithm.store (newAlgorithm); }
     /** Drive amount 0..1. [any thread] */
     void setAmount (float newAmount) noexcept { amount.store (newAmount); }
@@ -74,8 +95,7 @@ public:
     void setMix (float newMix) noexcept { mix.store (newMix); }
     /** An inactive slot uses mix 0. [any thread] */
     void setActive (bool shouldBeActive) noexcept { active.store (shouldBeActive); }
-    /** Effect control 0..6 (comb centre, comb feedback, lo-fi rate, lo-fi tone, density high pass, drive tone,
-        crush depth), 0..1; other indices are ignored. [any thread] */
+    /** Effect control 0..6 (see EffectControl), 0..1; other indices are ignored. [any thread] */
     void setControl (int index, float value) noexcept;
 
     int getAlgorithm() const noexcept { return algorithm.load(); }
@@ -95,10 +115,7 @@ private:
     std::atomic<bool> resetRequest { false };
     std::array<std::atomic<float>, numControls> controls;
 
-    bool prepared = false;
-    int engineLatency = 0;
-    std::array<float, commonLatency> delayLine {};
-    int delayIndex = 0;
+    std::unique_ptr<QLDriveEngine> engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLDriveProcessor)
 };

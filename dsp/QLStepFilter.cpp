@@ -198,13 +198,21 @@ void QLStepFilter::process (const juce::dsp::AudioBlock<float>& block, const QLS
 
     for (int i = 0; i < numSamples; ++i)
     {
+        // The game ticks when the sample reaches its next step; cutoff and resonance follow the head through
+        // the one-pole smoother. While the game stands, both hold where the snake left them.
+        if (snake != nullptr && snake->isRunning())
+        {
+            snake->advanceSample (offset + i);
+            snakeCutoff += (snake->getCutoffTarget() - snakeCutoff) * smoothing;
+            snakeResonance += (snake->getBoostedResonanceTarget() - snakeResonance) * smoothing;
+        }
+
         Controls live;
         live.resonance = snake != nullptr ? snakeResonance : resonanceRamp.getNextValue();
         const auto w = juce::jlimit (0.0f, 1.0f, wetRamp.getNextValue());
 
         if (snake != nullptr)
         {
-            // The game stands here: cutoff and resonance hold where the snake left them.
             live.cutoffLeft = live.cutoffRight = snakeCutoff;
         }
         else if (drawContext != nullptr)

@@ -12,12 +12,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
-    constexpr float minFilterHz = 20.0f;
-    constexpr float maxFilterHz = 20001.0f;
-} // namespace
-
 //==============================================================================
 QLSequencer::EditScope::EditScope (QLSequencer& sequencerToEdit)
     : owner (sequencerToEdit)
@@ -77,6 +71,7 @@ QLSequencer::QLSequencer (QLManager& owner)
     driveProcessorLeft = std::make_unique<QLDriveProcessor> (0);
     driveProcessorRight = std::make_unique<QLDriveProcessor> (1);
     stereoWidener = std::make_unique<QLStereoWidener>();
+    reserveGeneratorStorage();
 
     for (int c = 0; c < numEffectControls; ++c)
     {
@@ -93,9 +88,13 @@ QLSequencer::QLSequencer (QLManager& owner)
     setDrawCurves (initial);
 
     publishPattern();
+    startTimer (timerIntervalMs);
 }
 
-QLSequencer::~QLSequencer() = default;
+QLSequencer::~QLSequencer()
+{
+    stopTimer();
+}
 
 //==============================================================================
 void QLSequencer::beginPatternEdit()
@@ -438,28 +437,6 @@ void QLSequencer::notifyFilterRange()
 }
 
 //==============================================================================
-void QLSequencer::setSequencerMode (Mode newMode, bool)
-{
-    const auto m = (int) newMode;
-
-    if (m < (int) Mode::steps || m > (int) Mode::snake)
-        newMode = Mode::steps;
-
-    if (newMode == Mode::snake && mode.load() != Mode::snake)
-    {
-        snakePaused.store (false);
-        snakeResetGeneration.fetch_add (1);
-    }
-
-    pendingRandomRequest.store (false);
-    pendingMomentaryRemix.store (-1);
-    mode.store (newMode);
-
-    restartInfinity();
-    infinityProgress.store (0);
-    infinityProgressNotify.store (true);
-}
-
 void QLSequencer::setSequenceRange (juce::Range<unsigned char> range, bool)
 {
     auto start = (int) range.getStart();
@@ -489,113 +466,6 @@ void QLSequencer::setSequenceRange (juce::Range<unsigned char> range, bool)
 juce::Range<unsigned char> QLSequencer::getSequenceRange() const noexcept
 {
     return { rangeStart.load(), rangeEnd.load() };
-}
-
-void QLSequencer::setFilterDryWet (double value, bool)
-{
-    if (dryWet.exchange (value) != value)
-        markDirty (dirtyDryWet);
-}
-
-void QLSequencer::setFilterResonance (float value, bool)
-{
-    if (filterResonance.exchange (value) != value)
-        markDirty (dirtyResonance);
-}
-
-void QLSequencer::setFilterType (juce::uint8 type, bool)
-{
-    if (filterType.exchange (type) != type)
-        markDirty (dirtyFilterType);
-}
-
-void QLSequencer::setSmooth (double value, bool)
-{
-    value = std::clamp (value, 0.0, 1.0);
-
-    if (smooth.exchange (value) != value)
-        markDirty (dirtySmooth);
-}
-
-void QLSequencer::setShuffle (double value, bool)
-{
-    if (shuffle.exchange (value) != value)
-        markDirty (dirtyShuffle);
-}
-
-void QLSequencer::setBypass (bool on, bool)
-{
-    if (bypass.exchange (on) != on)
-        markDirty (dirtyBypass);
-}
-
-void QLSequencer::setStereoSequencerActive (bool on, bool)
-{
-    if (stereoSequencerActive.exchange (on) != on)
-        markDirty (dirtyStereoSequencer);
-}
-
-void QLSequencer::setMotion (juce::uint8 newMotion, bool)
-{
-    if (motion.load() == newMotion)
-        return;
-
-    restartInfinity();
-    motion.store (newMotion);
-    markDirty (dirtyMotion);
-}
-
-void QLSequencer::setQuantization (juce::uint8 index, bool)
-{
-    if (quantization.load() == index)
-        return;
-
-    restartInfinity();
-    quantization.store (index);
-
-    if (index < QLPlayhead::numDivisions)
-        playhead->setQuantizationIndex (index);
-
-    triplet.store (index != 0 && index % 2 == 0);
-    markDirty (dirtyQuantization);
-}
-
-void QLSequencer::setFilterFrequencyRange (float minHz, float maxHz, bool)
-{
-    if (! std::isfinite (minHz))
-        minHz = minFilterHz;
-    if (! std::isfinite (maxHz))
-        maxHz = maxFilterHz;
-
-    minHz = std::clamp (minHz, minFilterHz, maxFilterHz);
-    maxHz = std::clamp (maxHz, minFilterHz, maxFilterHz);
-
-    if (minHz > maxHz)
-        std::swap (minHz, maxHz);
-
-    const auto packed = packRange (minHz, maxHz);
-
-    if (filterFrequencyRange.exchange (packed) == packed)
-        return;
-
-    if (QLProcessor::isMessageThreadOutsideAudio())
-        notifyFilterRange();
-    else
-        filterRangeNotifyPending.store (true);
-}
-
-void QLSequencer::setFreeze (bool on, bool)
-{
-    if (freeze.exchange (on) != on)
-        freezeNotifyPending.store (true);
-}
-
-void QLSequencer::setSignalChainOrder (int order, bool)
-{
-    if (order > 5)
-        return;
-
-    signalChainOrder.exchange (order);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "core/QLListenerList.h"
 #include "sequencer/QLRandomMode.h"
+#include "sequencer/QLSnakeGame.h"
 #include "sequencer/QLStepClock.h"
 #include "ui/draw/QLDrawShape.h"
 #include "ui/draw/QLDrawShapeSampler.h"
@@ -21,6 +22,8 @@ class QLPlayhead;
 class QLStepFilter;
 class QLDriveProcessor;
 class QLStereoWidener;
+class QLExposedParameter;
+enum class QLDriveAlgorithm : int;
 
 /** The step sequencer of one processor instance: the model of the two 64-step sequences, their draw
     curves and every sound control, the lock-free hand-over of the edited pattern to the audio thread, and
@@ -29,8 +32,9 @@ class QLStereoWidener;
     Edits run on the message thread (or a host thread) inside a recursive edit lock; when the outermost
     edit ends, the pattern is published to an audio-side block guarded by a sequence counter. The audio
     thread takes a consistent copy at the start of every block or keeps its previous one; it never locks,
-    waits or allocates. Listeners hear of changes on the message thread only. */
-class QLSequencer
+    waits or allocates. Listeners hear of changes on the message thread only. A 16 ms message-thread timer
+    completes what other threads may only request. */
+class QLSequencer : private juce::Timer
 {
 public:
     static constexpr int maxSteps = 64;
@@ -327,6 +331,264 @@ public:
     void notifyFilterRange();
 
     //==============================================================================
+    // Sound controls
+
+    /** The host parameters that the setters tell of changes made elsewhere. */
+    enum class HostParameter : int
+    {
+        dryWet,
+        shuffle,
+        smooth,
+        complexity,
+        sequenceLength,
+        quantization,
+        motion,
+        infinitySteps,
+        infinityActive,
+        disEnabled,
+        disGrowEnabled,
+        disGrowSteps,
+        stereoSequencers,
+        lockStepsActive,
+        bypass,
+        minFrequency,
+        maxFrequency,
+        resonance,
+        drive1Value,
+        drive1Mix,
+        drive1Active,
+        drive1PrePost,
+        drive1Stereo,
+        drive1Link,
+        filterType,
+        flowMode,
+        randomMode,
+        drawMode,
+        binaryMode,
+        snakeMode,
+        snakePause,
+        drive1Algorithm,
+        effect1Loaded,
+        /** First of the seven effect controls of slot 1, in control order. */
+        effect1Control,
+        signalChainOrder = effect1Control + numEffectControls,
+        freeze,
+        filterPosition,
+        filterDepth,
+        numSlots
+    };
+
+    /** Puts a parameter (not owned) into a control's slot; null empties it. The factories fill the slots in the
+        plug-in builds; an empty slot tells no host. [message thread] */
+    void setHostParameter (HostParameter slot, QLExposedParameter* parameter) noexcept;
+    /** The parameter in a control's slot, or null. [any thread] */
+    QLExposedParameter* getHostParameter (HostParameter slot) const noexcept;
+    /** Tells a control's host parameter the normalised value (clamped 0..1): at once on the message thread
+        outside processBlock, otherwise by marking it pending for the manager's timer. Nothing happens without a
+        parameter or in the standalone. Lock- and allocation-free off the message thread. [any thread] */
+    void notifyHostParameter (HostParameter slot, float value);
+
+    /** Drive 1 amount, clamped 0..1. */
+    void setDriveValue (float value, bool fromHost = false);
+    /** Drive 1 wet mix, clamped 0..1. */
+    void setDriveMix (float value, bool fromHost = false);
+    /** Drive 1 on. */
+    void setDriveActive (bool on, bool fromHost = false);
+    /** Drive 1 follows the step bypass (and the freeze hold). */
+    void setDriveLink (bool on, bool fromHost = false);
+    /** Stereo widening before the drives. */
+    void setDriveStereo (bool on, bool fromHost = false);
+    /** Random or remix generation; calls randomModeChanged inside an edit bracket. A host change made off the
+        message thread or inside processBlock waits for the sequencer timer. [message thread, host threads] */
+    void setRandomMode (QLRandomMode newMode, bool fromHost = false);
+    /** Algorithm of drive slot driveIndex (only 0 acts): 0..4 selects, 5 unloads the slot and keeps the
+        algorithm, other values select 0. Unless fromHost, selecting also loads the slot. */
+    void setDriveAlgorithm (int driveIndex, QLDriveAlgorithm algorithm, bool fromHost = false);
+    /** Loaded flag of effect slot effectIndex (only 0 acts). */
+    void setEffectLoaded (int effectIndex, bool loaded, bool fromHost = false);
+    /** Control 0..6 of effect slot effectIndex (only 0 acts), clamped 0..1, non-finite as the control's
+        default; handed at once to both drive processors. */
+    void setEffectControl (int effectIndex, int control, float value, bool fromHost = false);
+
+    /** The range (min, max) in Hz moved to a new geometric centre with the same width on the log scale,
+        narrowed to stay inside 20..20001 Hz. A non-finite centre, or the current centre, gives the range back
+        unchanged. [any thread] */
+    static std::pair<float, float> filterRangeForPosition (float currentMin, float currentMax,
+                                                           float centreHz) noexcept;
+    /** True when effect slot 1 runs after the filter in a chain-order row (outside 0..5 counts as row 0). */
+    static bool isDrive1Post (int order) noexcept;
+
+    /** The random mode as its host parameter reports it: a host change waiting for the timer, else the
+        stored mode. [any thread] */
+    QLRandomMode getRandomModeForHost() const noexcept;
+
+    /** Stored values of the second drive slot, which no setter changes. [any thread] */
+    float getDrive2Value() const noexcept { return drive2Value.load(); }
+    float getDrive2Mix() const noexcept { return drive2Mix.load(); }
+    bool isDrive2Active() const noexcept { return drive2Active.load(); }
+    bool isDrive2Link() const noexcept { return drive2Link.load(); }
+    bool isDrive2Stereo() const noexcept { return drive2Stereo.load(); }
+    int getDrive2Algorithm() const noexcept { return drive2Algorithm.load(); }
+
+    //==============================================================================
+    // Sequence editing. Setters whose host parameter a host may set on its audio thread (length, infinity,
+    // disintegration and grow, lock steps) take the edit lock only on the message thread when fromHost: off it,
+    // or inside processBlock, they store the value for the sequencer timer, which applies it at its next tick.
+
+    /** Never returns early. [any thread] */
+    void setSnakePaused (bool paused, bool fromHost = false);
+    /** Flow (true) or gated playback; calls flowModeChanged. Takes no lock. [any thread] */
+    void setFlowMode (bool flow, bool fromHost = false);
+    /** Disintegration on or off; switching it on switches grow off and loads the countdown with the grow
+        steps. Restarts the pass count. [message thread, host threads] */
+    void setDisintegrationActive (bool active, bool fromHost = false);
+    /** Grow on or off; the twin of setDisintegrationActive. [message thread, host threads] */
+    void setDisGrowActive (bool active, bool fromHost = false);
+    /** Passes a disintegration or grow lasts, clamped 1..64; loads the countdown. [message thread, host threads] */
+    void setDisGrowStepsSize (juce::uint8 steps, bool fromHost = false);
+    /** Value 0..1 of one step (0..63; others are ignored); binary mode snaps it to 0 or 1; a locked step keeps
+        its value. Always calls stepChanged. [message thread, host threads] */
+    void setNormalizedCutOffFrequencyForSeqAndStep (bool leftSequence, juce::uint8 step, double value);
+    /** Steps in use, clamped 2..64; the range follows (its end moves with a growing count only with fromHost or
+        extendRange). [message thread, host threads] */
+    void setNumOfSteps (juce::uint8 steps, bool fromHost = false, bool extendRange = false);
+    /** Infinity on or off; restarts the infinity count. [message thread, host threads] */
+    void setInfinityActive (bool active, bool fromHost = false);
+    /** Passes per infinity cycle, clamped 1..16; restarts the infinity count. [message thread, host threads] */
+    void setInfinitySteps (juce::uint8 steps, bool fromHost = false);
+    /** Rotates the used steps of both sequences one place to the right; nothing in draw and snake mode.
+        [message thread] */
+    void setMoveSequenceToRight();
+    /** Rotates the used steps of both sequences one place to the left; nothing in draw and snake mode.
+        [message thread] */
+    void setMoveSequenceToLeft();
+    /** Lock-steps editing mode; the steps' own lock flags stay. [message thread, host threads] */
+    void setLockStepsActive (bool active, bool fromHost = false);
+    /** Toggles the lock of one step (0..63; others are ignored). [message thread, host threads] */
+    void setLockForStep (bool leftSequence, juce::uint8 step);
+    /** Unlocks every step and leaves the lock-steps mode. [message thread] */
+    void resetLockSteps();
+    /** Bypass flag of one step (0..63; others are ignored); a locked step keeps its flag. Always calls
+        stepChanged, after the edit is published. [message thread, host threads] */
+    void setStepBypassed (bool leftSequence, juce::uint8 step, bool bypassed);
+
+    /** The values the host parameters report: a host change waiting for the sequencer timer, else the stored
+        value. [any thread] */
+    juce::uint8 getNumStepsForHost() const noexcept;
+    bool isDisintegrationActiveForHost() const noexcept;
+    bool isDisGrowActiveForHost() const noexcept;
+    juce::uint8 getDisGrowStepsForHost() const noexcept;
+    bool isInfinityActiveForHost() const noexcept;
+    juce::uint8 getInfinityStepsForHost() const noexcept;
+    bool isLockStepsActiveForHost() const noexcept;
+
+    //==============================================================================
+    // Timer
+
+    /** Period of the sequencer timer, started by the constructor. */
+    static constexpr int timerIntervalMs = 16;
+
+    /** One tick of the 16 ms timer: control, filter-range and freeze notices, host values and generator
+        requests left by other threads, infinity, then disintegration and grow for the passes completed since
+        the last tick. Tests call it to pump the timer. [message thread] */
+    void timerCallback() override;
+
+    /** One disintegration step for one completed pass; run by the timer. [message thread] */
+    void disintegrationAction();
+    /** One grow step for one completed pass; run by the timer. [message thread] */
+    void disGrowAction();
+
+    /** Test hook: leaves an infinity-cycle report of a count generation as the audio path does, so a test can
+        stand in for a report that raced with a restart. */
+    void reportInfinityCycleForTesting (int generation) noexcept { infinityCycleDone.store (generation); }
+
+    //==============================================================================
+    // Generators (used by the editing operations and the timer)
+
+    /** Copies the steps into the source steps and shuffles new remix orders. [message thread, host threads] */
+    void captureSourcePattern();
+    /** A new random or remixed pattern; off the message thread or inside processBlock only a request for the
+        timer. [any thread] */
+    void generateRandomSequence();
+    /** Complexity 0..1; with updatePattern the pattern follows, deferred to the timer off the message thread.
+        [any thread] */
+    void setComplexity (double value, bool fromHost, bool updatePattern);
+    /** Starts (true) or ends (false) a momentary remix: the first start keeps the pattern (or, begun in draw
+        mode, the curves) and every start generates anew; the end restores what the first start kept. Off the
+        message thread or inside processBlock it leaves a request for the timer. [message thread] */
+    void applyMomentaryRemix (bool on);
+    /** Brings the pattern in line with the complexity: from the source steps, gated by bypassing steps in
+        remix order, flow by pulling values towards their mean; in draw mode from the source curves.
+        Calls sequencePatternChanged. [message thread] */
+    void updateSequenceForComplexityChanged();
+    /** New (random mode) or remixed curves from the source curves, with the complexity applied; the right
+        curve only with the stereo sequencer. [message thread] */
+    void generateDrawSequence();
+    /** Clears the pattern: every step 0.0, unlocked and not bypassed (also the source), the drive processors
+        and widener cleared at the next block; in draw mode four flat curves at 0.5 and no listener call;
+        nothing in snake mode. [message thread] */
+    void reset();
+
+    /** A momentary remix is held. [any thread] */
+    bool isMomentaryRemixActive() const noexcept { return momentaryRemixActive.load(); }
+    /** Complexity waiting for the timer, negative when none. [any thread] */
+    double getPendingComplexity() const noexcept { return pendingComplexity.load(); }
+    /** A random pattern waits for the timer. [any thread] */
+    bool isRandomRequestPending() const noexcept { return pendingRandomRequest.load(); }
+    /** Remix orders of the left (true) or right sequence. [message thread] */
+    const std::vector<int>& getRemixOrder (bool leftSequence) const noexcept
+    {
+        return leftSequence ? remixOrderLeft : remixOrderRight;
+    }
+    /** One step of the left (true) or right source pattern; index 0..63. [message thread] */
+    Step getSourceStep (bool leftSequence, int index) const noexcept;
+
+    //==============================================================================
+    // Snake
+
+    /** The game of snake mode, run by the audio path and the step filter. */
+    struct SnakeState : public QLSnakeGame
+    {
+    };
+
+    using SnakeSnapshot = QLSnakeGame::Snapshot;
+
+    /** Queues a turn (QLSnakeGame::Direction) for the current game; false when refused. [message thread] */
+    bool pushSnakeCommand (int direction) noexcept
+    {
+        return snakeState.pushCommand (direction, snakeResetGeneration.load());
+    }
+    /** The oldest board snapshot waiting for the view; false when none. [message thread] */
+    bool readSnakeSnapshot (SnakeSnapshot& destination) noexcept { return snakeState.readSnapshot (destination); }
+    /** The snake view shows the board. [message thread] */
+    void setSnakeBoardVisible (bool visible) noexcept { snakeState.setBoardVisible (visible); }
+    /** Asks for a fresh board snapshot. [message thread] */
+    void requestSnakeSnapshot() noexcept { snakeState.requestSnapshot(); }
+    /** The game; read it on the audio thread, or where no block runs. */
+    const SnakeState& getSnakeState() const noexcept { return snakeState; }
+    /** Game generation a new game is asked for with. [any thread] */
+    int getSnakeResetGeneration() const noexcept { return snakeResetGeneration.load(); }
+
+    //==============================================================================
+    // State
+
+    /** Writes the sequencer's attributes and its "Snake" and "DrawCurves" children onto an element the caller
+        has created (a processor state's "sequencer" child or a quick-preset slot), under the edit lock; drops
+        the second slot's legacy attributes. Null does nothing. [message thread, host threads] */
+    void saveStateToXml (juce::XmlElement* element);
+
+    /** Applies an element written by saveStateToXml through the setters, so listeners, host parameters and the
+        audio thread hear of every change as after an edit; missing values take their defaults, unknown ones are
+        ignored. Switches freeze off, drops deferred generator work and restarts the snake game. Null does
+        nothing. [message thread, host threads] */
+    void loadStateFromXml (const juce::XmlElement* element);
+
+    /** A double as stored state text: the shortest text that reads back as exactly the same value ("1.0",
+        "0.44999998807907104"), independent of the process locale, so that a state saved again after a load
+        is the same text. [any thread] */
+    static juce::String doubleToStateText (double value);
+
+    //==============================================================================
     // Plain getters of the stored values. [any thread]
 
     juce::uint8 getNumSteps() const noexcept { return numSteps.load(); }
@@ -414,6 +676,66 @@ public:
         [audio thread] */
     static CycleCount countCycles (CycleTracker& tracker, const ClockContext& context, int numSamples,
                                    int generation) noexcept;
+
+    //==============================================================================
+    // Host parameters. Each factory builds a new parameter bound to this sequencer, puts it into its control's
+    // slot (where it has one) and hands it to the caller, who owns it. The accessors may run on any thread: they
+    // call the setters with fromHost set, and their getters report 0..1 (a non-finite reading the default).
+    // The factories run on the thread that builds the processor. [message thread]
+
+    /** A factory of the first 36 parameters, in registration order. */
+    using HostParameterFactory = std::unique_ptr<QLExposedParameter> (QLSequencer::*)();
+
+    std::unique_ptr<QLExposedParameter> getFilterDryWetParameter();
+    std::unique_ptr<QLExposedParameter> getShuffleParameter();
+    std::unique_ptr<QLExposedParameter> getSmoothParameter();
+    std::unique_ptr<QLExposedParameter> getComplexityParameter();
+    std::unique_ptr<QLExposedParameter> getNumOfStepsInSequencer();
+    std::unique_ptr<QLExposedParameter> getQuantizationParameter();
+    std::unique_ptr<QLExposedParameter> getMotionParameter();
+    std::unique_ptr<QLExposedParameter> getInfinityStepsParameter();
+    std::unique_ptr<QLExposedParameter> getInfinityActiveParameter();
+    std::unique_ptr<QLExposedParameter> getDisActiveParameter();
+    std::unique_ptr<QLExposedParameter> getDisGrowActiveParameter();
+    std::unique_ptr<QLExposedParameter> getDisGrowStepsParameter();
+    std::unique_ptr<QLExposedParameter> getStereoSequencerActiveParameter();
+    std::unique_ptr<QLExposedParameter> getLockStepsActiveParameter();
+    std::unique_ptr<QLExposedParameter> getBypassParameter();
+    std::unique_ptr<QLExposedParameter> getFilterMinFrequencyParameter();
+    std::unique_ptr<QLExposedParameter> getFilterMaxFrequencyParameter();
+    std::unique_ptr<QLExposedParameter> getFilterResonanceParameter();
+    std::unique_ptr<QLExposedParameter> getDrive1ValueParameter();
+    std::unique_ptr<QLExposedParameter> getDrive1MixParameter();
+    std::unique_ptr<QLExposedParameter> getDrive1ActiveParameter();
+    std::unique_ptr<QLExposedParameter> getDrive1PrePostParameter();
+    std::unique_ptr<QLExposedParameter> getDrive1StereoParameter();
+    std::unique_ptr<QLExposedParameter> getDrive1LinkParameter();
+    /** The second slot's parameters report its stored values and ignore every value set. */
+    std::unique_ptr<QLExposedParameter> getDrive2ValueParameter();
+    std::unique_ptr<QLExposedParameter> getDrive2MixParameter();
+    std::unique_ptr<QLExposedParameter> getDrive2ActiveParameter();
+    std::unique_ptr<QLExposedParameter> getDrive2PrePostParameter();
+    std::unique_ptr<QLExposedParameter> getDrive2StereoParameter();
+    std::unique_ptr<QLExposedParameter> getDrive2LinkParameter();
+    std::unique_ptr<QLExposedParameter> getFilterTypeParameter();
+    std::unique_ptr<QLExposedParameter> getFlowModeParameter();
+    std::unique_ptr<QLExposedParameter> getRandomTypeParameter();
+    std::unique_ptr<QLExposedParameter> getDrawModeParameter();
+    /** Algorithm of drive slot 0 or 1 (slot 1 is inert). */
+    std::unique_ptr<QLExposedParameter> makeDriveAlgorithmParameter (int driveIndex);
+    std::unique_ptr<QLExposedParameter> getDrive1AlgorithmParameter();
+    std::unique_ptr<QLExposedParameter> getDrive2AlgorithmParameter();
+    /** Control 0..6 of effect slot 0 or 1 (slot 1 is inert). */
+    std::unique_ptr<QLExposedParameter> getEffectControlParameter (int effectIndex, int control);
+    std::unique_ptr<QLExposedParameter> getSignalChainOrderParameter();
+    std::unique_ptr<QLExposedParameter> getBinaryModeParameter();
+    std::unique_ptr<QLExposedParameter> getSnakeModeParameter();
+    std::unique_ptr<QLExposedParameter> getSnakePauseParameter();
+    /** Loaded flag of effect slot 0 or 1 (slot 1 is inert and reports 0). */
+    std::unique_ptr<QLExposedParameter> getEffectLoadedParameter (int effectIndex);
+    std::unique_ptr<QLExposedParameter> getFreezeParameter();
+    std::unique_ptr<QLExposedParameter> getFilterPositionParameter();
+    std::unique_ptr<QLExposedParameter> getFilterDepthParameter();
 
 private:
     friend class EditScope;
@@ -555,6 +877,46 @@ private:
     std::unique_ptr<QLStereoWidener> stereoWidener;
 
     kiv::ListenerList<Listener> listeners;
+
+    //==============================================================================
+    // Sound controls
+    std::array<QLExposedParameter*, (size_t) HostParameter::numSlots> hostParameters {};
+    std::atomic<float> drive2Value { 0.7f }, drive2Mix { 0.3f };
+    std::atomic<bool> drive2Active { false }, drive2Link { false }, drive2Stereo { false };
+    std::atomic<int> drive2Algorithm { 1 };
+    /** Random mode set by a host off the message thread, -1 when none waits. */
+    std::atomic<int> pendingRandomMode { -1 };
+
+    //==============================================================================
+    // Sequence editing: values set by a host off the message thread, -1 when none waits.
+    std::atomic<int> pendingNumSteps { -1 }, pendingDisintegrationActive { -1 }, pendingDisGrowActive { -1 },
+        pendingDisGrowSteps { -1 }, pendingInfinityActive { -1 }, pendingInfinitySteps { -1 },
+        pendingLockStepsActive { -1 };
+    // A flow change made off the message thread is stored at once; its listener call waits for the timer.
+    std::atomic<bool> flowModeNotifyPending { false };
+
+    //==============================================================================
+    // Timer
+    void applyPendingHostValues();
+    void disintegrateSteps (int remaining, Steps& steps);
+    std::atomic<bool> pendingComplexityNotifyHost { false };
+    /** Last seen epoch and pass count of the audio path's pass tracker. */
+    int stepTrackerEpochSeen = 0, stepTrackerPassesSeen = 0;
+
+    //==============================================================================
+    // Generators
+    void reserveGeneratorStorage();
+    void remixSteps (Steps& steps, int count);
+    void generateDrawCurve (const DrawCurves& settings, QLDraw::Shape& source, QLDraw::Shape& result);
+    bool remixBackupValid = false, remixStartedInDraw = false;
+    std::atomic<bool> remixSaved { false };
+    Steps remixBackupLeft {}, remixBackupSourceLeft {}, remixBackupRight {}, remixBackupSourceRight {};
+    std::vector<int> remixBackupOrderLeft, remixBackupOrderRight;
+
+    //==============================================================================
+    // Snake
+    void beginSnakeBlock (double positionSamples, bool snakeMode) noexcept;
+    SnakeState snakeState;
 
     JUCE_DECLARE_NON_COPYABLE (QLSequencer)
 };

@@ -118,7 +118,7 @@ void QLSequencer::prepareToPlay (int blockSize, int numChannelsToUse, double new
     publishControlsToDsp();
     stepFilter->prepare (blockSize, sampleRate);
 
-    // The snake engine prepares its rows here once it exists.
+    snakeState.prepare (sampleRate);
 
     publishDriveSettings (true);
     driveProcessorLeft->prepare (blockSize, 1, sampleRate);
@@ -343,7 +343,8 @@ void QLSequencer::process (juce::AudioBuffer<float>& buffer) noexcept
     const auto stepsPerSample = transportRuns ? 64.0 / sequenceLength : 0.0;
     const auto positionSamples = (double) playhead->samplePosition;
 
-    // Snake mode: the snake engine's block start runs here once it exists.
+    // Snake mode: the game's clock, a new game when one was asked for, the turn queue.
+    beginSnakeBlock (positionSamples, currentMode == Mode::snake);
 
     ClockContext context;
 
@@ -390,6 +391,7 @@ void QLSequencer::process (juce::AudioBuffer<float>& buffer) noexcept
     const bool clockRuns = transportRuns && stepModes;
     const bool hold = frozen && audioPattern.driveLink;
     const auto* drawContext = currentMode == Mode::draw ? &context : nullptr;
+    auto* snake = currentMode == Mode::snake ? &snakeState : nullptr;
 
     auto stepValueLeft = currentStepValueLeft.load();
     auto stepValueRight = currentStepValueRight.load();
@@ -487,7 +489,7 @@ void QLSequencer::process (juce::AudioBuffer<float>& buffer) noexcept
 
         const juce::dsp::AudioBlock<float> block (data, (size_t) channels, (size_t) offset, (size_t) length);
 
-        const auto runFilter = [&] { stepFilter->process (block, drawContext, nullptr, frozen, offset); };
+        const auto runFilter = [&] { stepFilter->process (block, drawContext, snake, frozen, offset); };
 
         const auto runSlot = [&]
         {
@@ -546,5 +548,7 @@ void QLSequencer::process (juce::AudioBuffer<float>& buffer) noexcept
         offset += length;
     }
 
-    // Snake mode: the snake engine's block end (board snapshot) runs here once it exists.
+    // Snake mode: the game's clock moves on, and the board goes to the view when it changed.
+    if (snake != nullptr)
+        snake->endBlock (numSamples);
 }

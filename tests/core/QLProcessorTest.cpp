@@ -206,9 +206,18 @@ TEST_F (ProcessorTest, ProcessBlockDepthCountsTheAudioCallOnly)
     EXPECT_FALSE (QLProcessor::isMessageThreadOutsideAudio());
     --processBlockDepth;
 
+    // Hosts call parameter setters on their audio thread: the test itself takes no lock there.
+    const QLProcessor processor;
     bool offThread = true;
-    std::thread ([&] { offThread = QLProcessor::isMessageThreadOutsideAudio(); }).join();
+    int locks = -1;
+    std::thread ([&] {
+        const qltest::RealtimeCounter counter;
+        offThread = QLProcessor::isMessageThreadOutsideAudio();
+        locks = counter.locks();
+    }).join();
     EXPECT_FALSE (offThread);
+    EXPECT_EQ (locks, 0);
+    EXPECT_TRUE (QLProcessor::isMessageThreadOutsideAudio());
 }
 
 TEST_F (ProcessorTest, StateRoundTripAndForeignStates)

@@ -719,16 +719,21 @@ TEST_F (SequencerAudio, ProcessTakesNoLockAndAllocatesNothing)
         auto audio = qlseqtest::noise (2, 512, 1);
         rig.render (audio, { 512 }); // warm-up
 
-        const qltest::RealtimeCounter counter;
+        // The order change is a message-thread edit (it tells the host): only the audio side is counted.
+        int allocations = 0, locks = 0;
         for (int i = 0; i < 200; ++i)
         {
             if (i == 100)
                 s.setSignalChainOrder (0);
+
+            const qltest::RealtimeCounter counter;
             rig.playhead().update();
             s.process (audio);
             rig.playhead().advance (audio.getNumSamples());
+            allocations += counter.allocations();
+            locks += counter.locks();
         }
-        EXPECT_EQ (counter.allocations(), 0) << (int) mode;
-        EXPECT_EQ (counter.locks(), 0) << (int) mode;
+        EXPECT_EQ (allocations, 0) << (int) mode;
+        EXPECT_EQ (locks, 0) << (int) mode;
     }
 }

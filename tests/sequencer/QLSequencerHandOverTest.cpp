@@ -49,13 +49,14 @@ TEST_F (PatternHandOver, ConcurrentPublicationsAreTakenWhole)
     for (int g = 1; g <= publications; ++g)
         patterns.push_back (generationPattern (s, g));
 
-    std::atomic<bool> writerDone { false };
+    std::atomic<bool> writerDone { false }, readerRunning { false };
     std::atomic<int> taken { 0 }, torn { 0 }, backwards { 0 };
 
     std::thread reader (
         [&]
         {
             double last = 0.0;
+            readerRunning.store (true);
             while (! writerDone.load())
             {
                 if (s.acquirePattern())
@@ -71,7 +72,11 @@ TEST_F (PatternHandOver, ConcurrentPublicationsAreTakenWhole)
             }
         });
 
-    // The message thread writes, as the editor does.
+    // The message thread writes, as the editor does, once the reader runs (a loaded machine may
+    // otherwise finish every publication before the reader is scheduled).
+    while (! readerRunning.load())
+        std::this_thread::yield();
+
     for (const auto& pattern : patterns)
         s.restoreStepPatternState (pattern);
 

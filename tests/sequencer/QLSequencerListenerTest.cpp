@@ -2,6 +2,7 @@
 
 #include "QLTestSupport.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -121,15 +122,19 @@ TEST_F (SequencerListeners, AudioThreadSettersOnlyLeavePendingFlags)
         EXPECT_EQ (counter.locks(), 0);
     }
 
-    qltest::pumpMessages (20);
-    EXPECT_TRUE (r.calls.empty()) << "nothing was queued either";
+    EXPECT_TRUE (r.calls.empty());
     EXPECT_EQ (s.getPendingControlNotifications(), (uint32_t) (QLSequencer::dirtyDryWet | QLSequencer::dirtyBypass));
     EXPECT_TRUE (s.isFilterRangeNotifyPending());
     EXPECT_TRUE (s.isFreezeNotifyPending());
 
-    s.flushControlNotifications();
-    EXPECT_EQ (r.names(), juce::StringArray ({ "dryWet", "bypass" })) << "in bit order, changes coalesced";
+    // Nothing was queued: the sequencer's timer delivers the flags, coalesced, with current values.
+    ASSERT_TRUE (qltest::pumpUntil ([&] { return r.names().contains ("freeze") && r.names().contains ("bypass"); }));
+    EXPECT_EQ (r.names().indexOf ("dryWet"), 0) << "in bit order";
+    EXPECT_LT (r.names().indexOf ("dryWet"), r.names().indexOf ("bypass"));
     EXPECT_EQ (r.calls[0].value, 0.4) << "the value current at delivery";
+    EXPECT_EQ (r.names().size(), 5) << "dryWet, bypass, min, max, freeze: each once";
+    for (const auto& c : r.calls)
+        EXPECT_TRUE (c.onMessageThread) << c.name;
     s.removeListener (&r);
 }
 
@@ -158,12 +163,18 @@ TEST_F (SequencerListeners, WorkerThreadChangesArriveOnTheMessageThread)
     EXPECT_EQ (s.getPendingControlNotifications(), (uint32_t) (QLSequencer::dirtyShuffle | QLSequencer::dirtyResonance));
     EXPECT_TRUE (s.isFilterRangeNotifyPending());
 
-    ASSERT_TRUE (qltest::pumpUntil ([&] { return r.calls.size() >= 3; }));
-    EXPECT_EQ (r.names(), juce::StringArray ({ "range", "range", "pattern" }));
-    EXPECT_EQ (r.calls[0].value, 9.0) << "queued calls read the current range";
-
-    s.flushControlNotifications();
-    EXPECT_EQ (r.names(), juce::StringArray ({ "range", "range", "pattern", "resonance", "shuffle" }));
+    // Queued calls (range, pattern) and the timer's flush (resonance, shuffle, filter range) both
+    // deliver on the message thread.
+    ASSERT_TRUE (qltest::pumpUntil ([&] {
+        const auto n = r.names();
+        return n.contains ("pattern") && n.contains ("resonance") && n.contains ("shuffle") && n.contains ("max");
+    }));
+    const auto n = r.names();
+    const auto count = [&n] (const char* name) { return std::count (n.begin(), n.end(), juce::String (name)); };
+    EXPECT_EQ (count ("range"), 2);
+    EXPECT_EQ (r.calls[(size_t) n.indexOf ("range")].value, 9.0) << "queued calls read the current range";
+    EXPECT_EQ (count ("resonance"), 1);
+    EXPECT_EQ (count ("shuffle"), 1);
 
     for (const auto& c : r.calls)
         EXPECT_TRUE (c.onMessageThread) << c.name;

@@ -134,3 +134,26 @@ TEST (Vst3HostTest, ProcessesAudioAndRestoresItsState)
     EXPECT_EQ (state, again);
     plugin->releaseResources();
 }
+
+TEST (Vst3HostTest, TheHostsBypassIsTheBypassParameterAndThereIsNoSecond)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // Past our 59 the framework's wrapper lists its MIDI controller proxies.
+    const auto parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 59);
+
+    int bypassCount = 0;
+    for (auto* p : parameters)
+        if (p->getName (100) == "Bypass")
+            ++bypassCount;
+
+    EXPECT_EQ (bypassCount, 1);
+
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (bypass->getParameterIndex(), 14);
+    EXPECT_EQ (parameters[14], bypass);
+}
