@@ -6,14 +6,17 @@
 
 #include "core/QLPlayhead.h"
 #include "core/QLProcessor.h"
+#include "dsp/QLDriveProcessor.h"
 #include "sequencer/QLSequencer.h"
 
+#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +30,11 @@ namespace
     {
         const char* name;
         std::function<void (QLSequencer&)> setUp;
+        /** Called between blocks, outside the timing, with the rendered time in seconds. */
+        std::function<void (QLSequencer&, double)> betweenBlocks = {};
+        /** Largest ratio to the stock reference chain that the case may take; 0 when it has none. */
+        double targetRatio = 0.0;
+        std::vector<int> blockSizes = { 32, 512, 2048 };
     };
 
     void setPattern (QLSequencer& s)
@@ -39,6 +47,22 @@ namespace
             state.left[(size_t) i].bypassed = i % 5 == 3;
         }
         s.restoreStepPatternState (state);
+    }
+
+    void useAlgorithm (QLSequencer& s, QLDriveAlgorithm algorithm, float amount)
+    {
+        setPattern (s);
+        s.setDriveActive (true);
+        s.setDriveAlgorithm (0, algorithm);
+        s.setDriveValue (amount);
+        s.setDriveMix (1.0f);
+        for (int control = 0; control < QLSequencer::numEffectControls; ++control)
+            s.setEffectControl (0, control, amount);
+    }
+
+    Configuration algorithmCase (const char* name, QLDriveAlgorithm algorithm, float amount, double target)
+    {
+        return { name, [=] (QLSequencer& s) { useAlgorithm (s, algorithm, amount); }, {}, target, { 512 } };
     }
 
     const std::vector<Configuration>& configurations()
@@ -65,6 +89,54 @@ namespace
                   setPattern (s);
                   s.setBypass (true);
               } },
+            algorithmCase ("density light", QLDriveAlgorithm::density, 0.2f, 0.0),
+            algorithmCase ("density full amount", QLDriveAlgorithm::density, 1.0f, 0.0),
+            algorithmCase ("drive light", QLDriveAlgorithm::drive, 0.2f, 1.0),
+            algorithmCase ("drive heavy", QLDriveAlgorithm::drive, 1.0f, 1.0),
+            algorithmCase ("crush light", QLDriveAlgorithm::crush, 0.2f, 1.5),
+            algorithmCase ("crush heavy", QLDriveAlgorithm::crush, 1.0f, 1.5),
+            algorithmCase ("comb light", QLDriveAlgorithm::comb, 0.2f, 1.5),
+            algorithmCase ("comb heavy", QLDriveAlgorithm::comb, 1.0f, 1.5),
+            algorithmCase ("lo-fi light", QLDriveAlgorithm::loFi, 0.2f, 1.5),
+            algorithmCase ("lo-fi heavy", QLDriveAlgorithm::loFi, 1.0f, 1.5),
+            { "algorithm switch every 25 ms",
+              [] (QLSequencer& s) { useAlgorithm (s, QLDriveAlgorithm::density, 0.6f); },
+              [] (QLSequencer& s, double time)
+              {
+                  static constexpr QLDriveAlgorithm cycle[] = { QLDriveAlgorithm::density, QLDriveAlgorithm::drive,
+                                                                QLDriveAlgorithm::crush,   QLDriveAlgorithm::comb,
+                                                                QLDriveAlgorithm::loFi,    QLDriveAlgorithm::none };
+                  s.setDriveAlgorithm (0, cycle[(size_t) ((long) (time / 0.025) % 6)]);
+              },
+              0.0,
+              { 512 } },
+            { "drive, widener on",
+              [] (QLSequencer& s)
+              {
+                  useAlgorithm (s, QLDriveAlgorithm::drive, 0.6f);
+                  s.setDriveStereo (true);
+              },
+              {},
+              1.0,
+              { 512 } },
+            { "drive, draw mode",
+              [] (QLSequencer& s)
+              {
+                  useAlgorithm (s, QLDriveAlgorithm::drive, 0.6f);
+                  s.setSequencerMode (QLSequencer::Mode::draw);
+              },
+              {},
+              1.0,
+              { 512 } },
+            { "drive, snake mode",
+              [] (QLSequencer& s)
+              {
+                  useAlgorithm (s, QLDriveAlgorithm::drive, 0.6f);
+                  s.setSequencerMode (QLSequencer::Mode::snake);
+              },
+              {},
+              1.0,
+              { 512 } },
         };
         return table;
     }
@@ -114,6 +186,9 @@ namespace
 
         for (int i = 0; i < numBlocks; ++i)
         {
+            if (configuration.betweenBlocks)
+                configuration.betweenBlocks (sequencer, double (i) * blockSize / sampleRate);
+
             const qltest::RealtimeCounter counter;
             total += runBlock();
             allocations += counter.allocations();
@@ -123,6 +198,51 @@ namespace
         const auto elapsed = std::chrono::duration<double> (total).count();
         const auto frames = double (numBlocks) * blockSize;
         return { elapsed * 1.0e9 / frames, (frames / sampleRate) / elapsed, allocations, locks };
+    }
+    /** The stock chain of comparable work: the framework's state-variable TPT filter, its 8x polyphase IIR
+        oversampler at maximum quality and a tanh shaper, stereo. Returns ns per stereo frame. */
+    double measureReference (double sampleRate, int blockSize, double seconds)
+    {
+        juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
+        juce::dsp::StateVariableTPTFilter<float> filter;
+        filter.prepare (spec);
+        filter.setCutoffFrequency (1200.0f);
+        filter.setResonance (2.0f);
+        juce::dsp::Oversampling<float> oversampling (2, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                     true, false);
+        oversampling.initProcessing ((size_t) blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::Random rng (1);
+        const auto runBlock = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
+
+            const auto start = std::chrono::steady_clock::now();
+            juce::dsp::AudioBlock<float> block (buffer);
+            filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+            auto up = oversampling.processSamplesUp (block);
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+            {
+                auto* x = up.getChannelPointer (ch);
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    x[i] = std::tanh (3.0f * x[i]);
+            }
+            oversampling.processSamplesDown (block);
+            return std::chrono::steady_clock::now() - start;
+        };
+
+        for (int i = 0; i < 20; ++i)
+            runBlock();
+
+        const auto numBlocks = std::max (1, (int) (seconds * sampleRate / blockSize));
+        std::chrono::steady_clock::duration total {};
+        for (int i = 0; i < numBlocks; ++i)
+            total += runBlock();
+
+        return std::chrono::duration<double> (total).count() * 1.0e9 / (double (numBlocks) * blockSize);
     }
 } // namespace
 
@@ -134,16 +254,26 @@ int main (int argc, char** argv)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
 
-        std::printf ("%-34s %8s %6s %12s %12s %7s %6s\n", "case", "rate", "block", "ns/frame", "x realtime", "allocs",
-                     "locks");
+        std::map<std::pair<double, int>, double> reference;
+        for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+            for (const auto block : { 32, 512, 2048 })
+                reference[{ rate, block }] = measureReference (rate, block, seconds);
+
+        std::printf ("reference: stock TPT filter + 8x polyphase IIR oversampler (max quality) + tanh, stereo\n");
+        std::printf ("%-34s %8s %6s %12s %12s %7s %6s %8s %7s\n", "case", "rate", "block", "ns/frame", "x realtime",
+                     "allocs", "locks", "x ref", "target");
 
         for (const auto& configuration : configurations())
             for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-                for (const auto block : { 32, 512, 2048 })
+                for (const auto block : configuration.blockSizes)
                 {
                     const auto r = measure (configuration, rate, block, seconds);
-                    std::printf ("%-34s %8.0f %6d %12.1f %12.1f %7ld %6ld\n", configuration.name, rate, block,
-                                 r.nanosecondsPerFrame, r.realTimeFactor, r.allocations, r.locks);
+                    const auto ratio = r.nanosecondsPerFrame / reference[{ rate, block }];
+                    const auto verdict = configuration.targetRatio <= 0.0           ? "-"
+                                         : ratio <= configuration.targetRatio ? "met"
+                                                                              : "MISSED";
+                    std::printf ("%-34s %8.0f %6d %12.1f %12.1f %7ld %6ld %8.2f %7s\n", configuration.name, rate,
+                                 block, r.nanosecondsPerFrame, r.realTimeFactor, r.allocations, r.locks, ratio, verdict);
                     std::fflush (stdout);
                 }
     }
