@@ -82,7 +82,28 @@ void QLManager::saveStateToXml (juce::XmlElement* state, bool preset)
         return;
 
     const juce::ScopedLock sl (lock);
+    const auto standalone = QLProcessor::isStandalone();
+
     state->setAttribute ("pv", "2.0.0");
+
+    if (! preset)
+    {
+        state->setAttribute ("editor-h", editorHeight.load());
+        state->setAttribute ("toolTipActive", toolTipsActive ? 1 : 0);
+        state->setAttribute ("currentExtraPanel", (int) extraPanel);
+
+        if (! standalone)
+        {
+            state->setAttribute ("isSync", playhead.isSync() ? 1 : 0);
+            state->setAttribute ("bpm", QLSequencer::doubleToStateText (playhead.getBpm()));
+        }
+    }
+
+    // A preset carries an empty mappings element: mappings never travel with a sound.
+    if (! standalone)
+        midiMappingsManager->saveToXml (state->createNewChildElement ("midiMappings"), preset);
+
+    sequencer->saveStateToXml (state->createNewChildElement ("sequencer"));
     libraryManager->saveStateToXml (state, preset);
 }
 
@@ -92,7 +113,37 @@ void QLManager::loadStateFromXml (juce::XmlElement* state, bool preset)
         return;
 
     const juce::ScopedLock sl (lock);
+    const auto standalone = QLProcessor::isStandalone();
+
+    if (! preset)
+    {
+        // A stored height of 0 or less would leave no editor to show.
+        const auto height = state->getIntAttribute ("editor-h", defaultEditorHeight);
+        setEditorHeight (height > 0 ? height : defaultEditorHeight, true);
+        setToolTipsActive (state->getBoolAttribute ("toolTipActive", toolTipsActive));
+        // Only panels 0..2 exist.
+        setExtraPanel (juce::jlimit (0, 2, state->getIntAttribute ("currentExtraPanel", 0)));
+
+        if (! standalone)
+        {
+            const auto sync = state->getBoolAttribute ("isSync", true);
+            playhead.setSync (sync);
+
+            if (! sync)
+                playhead.setBpm (state->getDoubleAttribute ("bpm", 120.0));
+        }
+    }
+
+    if (auto* sequencerState = state->getChildByName ("sequencer"))
+        sequencer->loadStateFromXml (sequencerState);
+
+    if (! standalone)
+        midiMappingsManager->loadFromXml (state->getChildByName ("midiMappings"), preset);
+
     libraryManager->loadStateFromXml (state, preset);
+
+    if (! preset)
+        undoHistory.reset();
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include "presets/QLPresetFile.h"
 #include "presets/QLPresetImportJob.h"
 #include "presets/QLPresetNameValidator.h"
+#include "sequencer/QLSequencer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -252,15 +253,14 @@ void QLLibraryManager::loadManagerState (juce::XmlElement& root)
 
 void QLLibraryManager::writeSequencerState (juce::XmlElement& slot)
 {
-    // Seam for the sequencer's state writer: it writes its attributes and its "Snake" and "DrawCurves"
-    // children directly onto the slot element, under its edit lock.
-    juce::ignoreUnused (slot);
+    // The sequencer writes its attributes and its "Snake" and "DrawCurves" children directly onto the slot
+    // element, under its edit lock.
+    manager.getSequencer().saveStateToXml (&slot);
 }
 
 void QLLibraryManager::readSequencerState (const juce::XmlElement& slot)
 {
-    // Seam for the sequencer's state reader: it loads the sequencer from the slot element.
-    juce::ignoreUnused (slot);
+    manager.getSequencer().loadStateFromXml (&slot);
 }
 
 //==============================================================================
