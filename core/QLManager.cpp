@@ -147,6 +147,90 @@ void QLManager::loadStateFromXml (juce::XmlElement* state, bool preset)
 }
 
 //==============================================================================
+void QLManager::performMidiAction (int controlIndex, int value, bool isCC, int playingStep)
+{
+    const auto v = double (value) / 127.0;
+    const auto toSwitch = [isCC, value] (bool current) { return isCC ? value >= 64 : current != (value != 0); };
+    const auto isTrigger = [controlIndex]
+    {
+        switch (controlIndex)
+        {
+            case 4: case 5: case 6: case 8: case 9: case 12: case 15: case 25: case 26: return true;
+            default: return controlIndex >= 44 && controlIndex <= 60;
+        }
+    };
+
+    if (value == 0 && isTrigger())
+        return;
+
+    auto& seq = *sequencer;
+
+    switch (controlIndex)
+    {
+        case 4: libraryManager->loadPreviousPreset(); break;
+        case 5: libraryManager->loadNextPreset(); break;
+        case 6: seq.reset(); break;
+        case 7: setShowLibrary (toSwitch (showLibrary && librarySaveMode), true); break;
+        case 8: undoHistory.undo(); break;
+        case 9: undoHistory.redo(); break;
+        case 11: seq.setLockStepsActive (toSwitch (seq.isLockStepsActive())); break;
+        case 12: seq.resetLockSteps(); break;
+        case 14: seq.setInfinitySteps (juce::uint8 (juce::jlimit (1, 16, int (1.0 + 15.0 * v)))); break;
+        case 15: seq.generateRandomSequence(); break;
+        case 16:
+        case 17:
+        {
+            const auto other = seq.getRandomMode() == QLRandomMode::random ? QLRandomMode::remix : QLRandomMode::random;
+            const auto high = controlIndex == 16 ? QLRandomMode::remix : QLRandomMode::random;
+            const auto low = controlIndex == 16 ? QLRandomMode::random : QLRandomMode::remix;
+
+            if (isCC)
+                seq.setRandomMode (value >= 64 ? high : low);
+            else if (value != 0)
+                seq.setRandomMode (other);
+
+            break;
+        }
+        case 19: seq.setInfinityActive (toSwitch (seq.isInfinityActive())); break;
+        case 20: seq.setFlowMode (toSwitch (seq.isFlowMode())); break;
+        case 21: seq.setNumOfSteps (juce::uint8 (juce::jlimit (2, 64, int (2.0 + 62.0 * v))), false, false); break;
+        case 25: seq.setMoveSequenceToRight(); break;
+        case 26: seq.setMoveSequenceToLeft(); break;
+        case 27:
+            // -1 (no step playing) reads as a huge unsigned step and does nothing.
+            if (unsigned (playingStep) < unsigned (seq.getNumSteps()))
+            {
+                seq.setNormalizedCutOffFrequencyForSeqAndStep (true, juce::uint8 (playingStep), v);
+                seq.setNormalizedCutOffFrequencyForSeqAndStep (false, juce::uint8 (playingStep), v);
+            }
+            break;
+        case 44: libraryManager->clearAllQuickPresets(); break;
+        case 63: seq.setDisintegrationActive (toSwitch (seq.isDisintegrationActive())); break;
+        case 64: seq.setDisGrowActive (toSwitch (seq.isDisGrowActive())); break;
+        case 65: seq.setDisGrowStepsSize (juce::uint8 (juce::jlimit (1, 64, int (1.0 + 63.0 * v)))); break;
+        case 66:
+        case 67:
+        {
+            const auto lastStep = std::max (0, int (seq.getNumSteps()) - 1);
+            const auto position = juce::jlimit (0, lastStep, int (v * lastStep));
+            const auto current = seq.getSequenceRange();
+
+            if (controlIndex == 66)
+                seq.setSequenceRange ({ (unsigned char) position,
+                                        (unsigned char) std::max (position, int (current.getEnd())) });
+            else
+                seq.setSequenceRange ({ (unsigned char) std::min (position, int (current.getStart())),
+                                        (unsigned char) position });
+            break;
+        }
+        default:
+            if (controlIndex >= 45 && controlIndex <= 60)
+                libraryManager->quickPresetClicked (juce::uint8 (controlIndex - 45));
+            break;
+    }
+}
+
+//==============================================================================
 void QLManager::timerCallback()
 {
     midiMappingsManager->handleQueuedActions();

@@ -82,6 +82,11 @@ public:
     QLThreadPool& getThreadPool() noexcept { return *threadPool; }
     const std::shared_ptr<QLThreadPool>& getSharedThreadPool() const noexcept { return threadPool; }
 
+    /** Performs one MIDI action handed over by the mappings manager: controlIndex 0..84, value 0..127 (a
+        note-on 127, a note-off 0), playingStep the step playing when it arrived (-1 none). Indices with no
+        message-thread action do nothing. Opens no undo transaction of its own. [message thread] */
+    void performMidiAction (int controlIndex, int value, bool isCC, int playingStep);
+
     /** One tick of the 16 ms timer; tests call it to pump the timer. [message thread] */
     void timerCallback() override;
 

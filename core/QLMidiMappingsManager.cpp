@@ -3,8 +3,11 @@
 #include "core/QLConstants.h"
 #include "core/QLManager.h"
 #include "core/QLPlayhead.h"
+#include "core/QLProcessor.h"
+#include "sequencer/QLSequencer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -547,6 +550,79 @@ void QLMidiMappingsManager::completeCapturedLearn()
         askToOverwrite (*conflict);
 }
 
+namespace
+{
+    /** Controls in the order the matcher tries them; the first entry answering a number acts. */
+    constexpr std::array<int, 72> scanOrder { 68, 69, 70, 71, 76, 77, 78, 8,  9,  13, 1,  2,  3,  4,  5,
+                                              7,  10, 20, 11, 12, 15, 16, 17, 18, 14, 19, 21, 22, 23, 24,
+                                              25, 26, 27, 31, 30, 28, 29, 83, 84, 32, 33, 34, 35, 36, 37,
+                                              44, 62, 61, 63, 64, 65, 66, 67, 82, 0,  6,  45, 46, 47, 48,
+                                              49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60 };
+
+    constexpr int complexityIndex = 13;
+    constexpr int globalRandomIndex = 15;
+    constexpr int instantIndex = 18;
+    constexpr int stepValueIndex = 27;
+
+    constexpr float minFilterHz = 20.0f;
+    constexpr float maxFilterHz = 20001.0f;
+    constexpr double filterSpan = 1000.05; // 20 Hz x 1000.05 = 20001 Hz
+
+    /** Actions that run once per non-zero value; a zero never reaches the queue. */
+    bool isTrigger (int index) noexcept
+    {
+        switch (index)
+        {
+            case 4: case 5: case 6: case 8: case 9: case 12: case 15: case 25: case 26: return true;
+            default: return index >= 44 && index <= 60;
+        }
+    }
+
+    /** 20 Hz x 1000.05^p, p limited to at most 1; 20 Hz for a negative p. */
+    double logFrequency (double p) noexcept
+    {
+        return p < 0.0 ? double (minFilterHz) : double (minFilterHz) * std::pow (filterSpan, std::min (p, 1.0));
+    }
+
+    /** 0 at 20 Hz, almost 1 at 20001 Hz. */
+    double logPosition (float hz) noexcept
+    {
+        return std::log (double (juce::jlimit (minFilterHz, maxFilterHz, hz)) / double (minFilterHz))
+               / std::log (filterSpan);
+    }
+
+    /** Sets the width of the filter range on the log scale to depth, keeping its centre inside the span. */
+    void applyFilterDepth (QLSequencer& sequencer, double depth) noexcept
+    {
+        const auto currentMin = sequencer.getMinFilterFrequency();
+        const auto currentMax = sequencer.getMaxFilterFrequency();
+        const auto pMin = logPosition (currentMin);
+        const auto pMax = logPosition (currentMax);
+
+        if (float (depth) == float (pMax - pMin))
+        {
+            sequencer.setFilterFrequencyRange (currentMin, currentMax);
+            return;
+        }
+
+        const auto half = depth < 0.0 ? 0.0 : std::min (depth, 1.0) * 0.5;
+        const auto centre = std::max (std::min ((pMin + pMax) * 0.5, 1.0 - half), half);
+
+        auto upper = float (logFrequency (centre + half));
+        auto lower = float (logFrequency (centre - half));
+
+        if (! std::isfinite (upper))
+            upper = maxFilterHz;
+
+        if (! std::isfinite (lower))
+            lower = minFilterHz;
+
+        upper = juce::jlimit (minFilterHz, maxFilterHz, upper);
+        lower = juce::jlimit (minFilterHz, maxFilterHz, lower);
+        sequencer.setFilterFrequencyRange (std::min (lower, upper), std::max (lower, upper));
+    }
+} // namespace
+
 void QLMidiMappingsManager::processMidiMessage (const juce::MidiMessageMetadata& message) noexcept
 {
     if (const auto n = numReceived.load (std::memory_order_relaxed); n < maxRecorded)
@@ -573,13 +649,203 @@ void QLMidiMappingsManager::processMidiMessage (const juce::MidiMessageMetadata&
     if (audioSide.channel != 0 && (status & 0x0f) + 1 != audioSide.channel)
         return;
 
-    if (kind == 0xb0)
-        captureLearn (number, true);
+    const bool isCC = kind == 0xb0;
+    int value = 0;
+
+    if (isCC)
+    {
+        if (captureLearn (number, true))
+            return;
+
+        value = velocity;
+    }
     else if (kind == 0x90 && velocity > 0)
-        captureLearn (number, false);
+    {
+        if (captureLearn (number, false))
+            return;
+
+        value = 127;
+    }
+
+    for (const auto index : scanOrder)
+    {
+        const auto word = audioSide.words[size_t (index)];
+        const bool wordIsCC = (word & ccModeBit) != 0;
+        const auto assigned = int (isCC ? (word & 0xff) : ((word >> 8) & 0xff));
+
+        if (wordIsCC == isCC && assigned == number)
+        {
+            if (! performRealtimeAction (index, value, isCC))
+                queueAction (index, value, isCC);
+
+            return;
+        }
+    }
+}
+
+bool QLMidiMappingsManager::performRealtimeAction (int controlIndex, int value, bool isCC) noexcept
+{
+    auto& sequencer = manager.getSequencer();
+    auto& playhead = manager.getPlayhead();
+    const auto v = double (value) / 127.0;
+    const auto vf = float (v);
+
+    const auto toSwitch = [isCC, value] (bool current) { return isCC ? value >= 64 : current != (value != 0); };
+    const auto thirds = [v] { return juce::uint8 (juce::jlimit (0, 2, int (2.0 * v))); };
+
+    switch (controlIndex)
+    {
+        case 0: sequencer.setBypass (toSwitch (sequencer.isBypassed())); return true;
+        case 1:
+            playhead.setSync (toSwitch (playhead.isSync() && ! QLProcessor::isStandalone()));
+            return true;
+        case 2:
+            playhead.setPlaying (isCC ? value >= 64 : (value != 0 && ! playhead.isPlaying()));
+            return true;
+        case 3:
+            playhead.setBpm (juce::jlimit (QLPlayhead::minBpm, QLPlayhead::maxBpm, 0.1 + 998.9 * v));
+            return true;
+        case 10: sequencer.setStereoSequencerActive (toSwitch (sequencer.isStereoSequencerActive())); return true;
+        case 22: sequencer.setQuantization (juce::uint8 (juce::jlimit (0, 11, int (11.0 * v)))); return true;
+        case 23: sequencer.setMotion (thirds()); return true;
+        case 24: sequencer.setFilterDryWet (v); return true;
+        case 28:
+        case 29:
+        {
+            const auto f = float (20.0 + 19981.0 * v);
+
+            if (! std::isfinite (f))
+                return true;
+
+            const auto currentMin = sequencer.getMinFilterFrequency();
+            const auto currentMax = sequencer.getMaxFilterFrequency();
+
+            if (controlIndex == 28)
+                sequencer.setFilterFrequencyRange (f < minFilterHz ? minFilterHz : std::min (f, currentMax), currentMax);
+            else
+                sequencer.setFilterFrequencyRange (currentMin, f < currentMin ? currentMin : std::min (f, maxFilterHz));
+
+            return true;
+        }
+        case 30: sequencer.setFilterType (thirds()); return true;
+        case 31: sequencer.setFilterResonance (1.0f + 14.0f * vf); return true;
+        case 32: sequencer.setDriveActive (toSwitch (sequencer.isDriveActive())); return true;
+        case 33: sequencer.setDriveValue (vf); return true;
+        case 34: sequencer.setDriveMix (vf); return true;
+        case 35:
+        {
+            const bool post = QLSequencer::isDrive1Post (sequencer.getSignalChainOrder());
+            const bool newPost = toSwitch (post);
+
+            if (newPost != post)
+                sequencer.setSignalChainOrder (newPost ? 0 : 2);
+
+            return true;
+        }
+        case 36: sequencer.setDriveStereo (toSwitch (sequencer.isDriveStereo())); return true;
+        case 37: sequencer.setDriveLink (toSwitch (sequencer.isDriveLink())); return true;
+        case 61: sequencer.setShuffle (v); return true;
+        case 62: sequencer.setSmooth (v); return true;
+        case 68: case 69: case 70: case 71:
+            sequencer.setEffectControl (0, controlIndex - 68, vf);
+            return true;
+        case 76: case 77: case 78:
+            sequencer.setEffectControl (0, controlIndex - 72, vf);
+            return true;
+        case 82: sequencer.setFreeze (isCC ? value >= 64 : value != 0); return true;
+        case 83:
+        {
+            const auto centre = float (logFrequency (v));
+            const auto range = QLSequencer::filterRangeForPosition (sequencer.getMinFilterFrequency(),
+                                                                    sequencer.getMaxFilterFrequency(), centre);
+            sequencer.setFilterFrequencyRange (range.first, range.second);
+            return true;
+        }
+        case 84: applyFilterDepth (sequencer, v); return true;
+        default: return false;
+    }
+}
+
+void QLMidiMappingsManager::queueAction (int controlIndex, int value, bool isCC) noexcept
+{
+    auto& sequencer = manager.getSequencer();
+    const auto generation = juce::int64 (sequencer.getInfinityClockGeneration());
+
+    if (value == 0 && isTrigger (controlIndex))
+        return;
+
+    if (controlIndex == complexityIndex)
+    {
+        pendingMidiComplexity.exchange (generation * 256 + value + 1);
+        return;
+    }
+
+    if (controlIndex == instantIndex)
+    {
+        const bool on = isCC ? value >= 64 : value != 0;
+        pendingMidiInstant.exchange (generation * 256 + (on ? 2 : 1));
+        return;
+    }
+
+    const auto write = actionWritePosition.load (std::memory_order_relaxed);
+    auto freeSlots = actionReadPosition.load (std::memory_order_acquire) - write;
+
+    if (freeSlots <= 0)
+        freeSlots += actionQueueCapacity;
+
+    if (freeSlots < 2 || write < 0 || write >= actionQueueCapacity)
+        return;
+
+    auto& slot = actionQueue[size_t (write)];
+    slot.controlIndex = controlIndex;
+    slot.value = value;
+    slot.isCC = isCC;
+    slot.sequencerGeneration = int (generation);
+    slot.playingStep = sequencer.getPlayingStep();
+
+    actionWritePosition.store (write + 1 == actionQueueCapacity ? 0 : write + 1, std::memory_order_release);
+}
+
+int QLMidiMappingsManager::getNumQueuedActions() const noexcept
+{
+    const auto count = actionWritePosition.load() - actionReadPosition.load();
+    return count < 0 ? count + actionQueueCapacity : count;
 }
 
 void QLMidiMappingsManager::handleQueuedActions()
 {
     completeCapturedLearn();
+
+    auto& sequencer = manager.getSequencer();
+    const auto read = actionReadPosition.load (std::memory_order_relaxed);
+    const auto available = (actionWritePosition.load (std::memory_order_acquire) - read + actionQueueCapacity)
+                           % actionQueueCapacity;
+    const auto count = std::min (available, maxActionsPerTick);
+
+    for (int i = 0; i < count; ++i)
+    {
+        // Copied out so the action runs on a value the audio thread cannot touch.
+        const auto action = actionQueue[size_t ((read + i) % actionQueueCapacity)];
+        const bool stampedByClock = action.controlIndex == globalRandomIndex || action.controlIndex == stepValueIndex;
+
+        if (stampedByClock && action.sequencerGeneration != sequencer.getInfinityClockGeneration())
+            continue;
+
+        manager.performMidiAction (action.controlIndex, action.value, action.isCC, action.playingStep);
+    }
+
+    actionReadPosition.store ((read + count) % actionQueueCapacity, std::memory_order_release);
+
+    if (const auto word = pendingMidiComplexity.exchange (0);
+        word != 0 && word / 256 == sequencer.getInfinityClockGeneration())
+        sequencer.setComplexity (double ((word % 256) - 1) / 127.0, false, true);
+
+    if (const auto word = pendingMidiInstant.exchange (0); word != 0)
+    {
+        if ((word & 0xff) == 1)
+            sequencer.applyMomentaryRemix (false);
+        else if (word / 256 == sequencer.getInfinityClockGeneration()
+                 && sequencer.getMode() != QLSequencer::Mode::snake)
+            sequencer.applyMomentaryRemix (true);
+    }
 }

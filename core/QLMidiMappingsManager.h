@@ -157,13 +157,33 @@ public:
     /** The audio-side snapshot last acquired. [audio thread] */
     const RealtimeTable& getAudioSideTable() const noexcept { return audioSide; }
 
-    /** Takes one incoming message: records it, and while a learn is armed, captures the first controller
-        or note-on that passes the channel filter. [audio thread] */
+    /** Takes one incoming message: records it, and for a 3-byte note or controller message that passes
+        the channel filter either captures an armed learn or applies the first matching entry (in the fixed
+        scan order) through performRealtimeAction, else queueAction. Takes no lock, allocates nothing.
+        [audio thread] */
     void processMidiMessage (const juce::MidiMessageMetadata& message) noexcept;
 
-    /** Completes a learn captured by the audio thread. Called first in every manager timer tick.
-        [message thread] */
+    /** Applies a control that is safe to change on the audio thread (value 0..127; note-on 127, note-off 0)
+        and returns true; false for every other index, including those outside 0..84. [audio thread] */
+    bool performRealtimeAction (int controlIndex, int value, bool isCC) noexcept;
+    /** Hands any other action to the message thread, stamped with the sequencer's clock generation: a
+        zero-valued trigger is dropped, complexity and momentary remix keep only their latest request, the
+        rest go to a ring of at most maxQueuedActions (a full ring drops the new action). [audio thread] */
+    void queueAction (int controlIndex, int value, bool isCC) noexcept;
+
+    /** Completes a learn captured by the audio thread, performs up to maxActionsPerTick queued actions
+        through QLManager::performMidiAction (no lock held), then the latest complexity and momentary remix
+        requests. Called first in every manager timer tick. [message thread] */
     void handleQueuedActions();
+
+    /** Ring slots and the most actions it holds. */
+    static constexpr int actionQueueSlots = 257;
+    static constexpr int maxQueuedActions = actionQueueSlots - 1;
+    /** Queued actions performed by one drain. */
+    static constexpr int maxActionsPerTick = 32;
+
+    /** Actions waiting in the ring. [any thread] */
+    int getNumQueuedActions() const noexcept;
 
     /** Messages received since the last clear, oldest first. Not while audio runs. */
     int getNumReceived() const noexcept { return numReceived.load(); }
@@ -216,6 +236,16 @@ private:
     std::atomic<juce::int64> armedLearn { 0 };
     /** 0, or armedLearn * 65536 + number * 256 + kind (3 controller, 2 note). */
     std::atomic<juce::int64> learnResult { 0 };
+
+    // Single-producer (audio thread), single-consumer (message thread) ring of handed-over actions.
+    std::array<PendingAction, actionQueueSlots> actionQueue {};
+    const int actionQueueCapacity = actionQueueSlots;
+    std::atomic<int> actionReadPosition { 0 };
+    std::atomic<int> actionWritePosition { 0 };
+    /** 0, or generation * 256 + 2 (on) or 1 (off); the latest request wins. */
+    std::atomic<juce::int64> pendingMidiInstant { 0 };
+    /** 0, or generation * 256 + value + 1; the latest request wins. */
+    std::atomic<juce::int64> pendingMidiComplexity { 0 };
 
     std::array<ReceivedMessage, maxRecorded> received {};
     std::atomic<int> numReceived { 0 };
