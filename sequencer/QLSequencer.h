@@ -793,7 +793,7 @@ private:
     std::atomic<bool> triplet { false };
     std::atomic<juce::uint8> motion { 0 };
     std::atomic<QLRandomMode> randomMode { QLRandomMode::random };
-    std::atomic<double> complexity { 0.55 };
+    std::atomic<double> complexity { double (0.55f) }; // held at single precision, as every set value is
 
     // Draw curves, guarded by drawLock.
     juce::CriticalSection drawLock;

@@ -354,7 +354,7 @@ TEST_F (Generators, SetComplexityStoresSinglePrecisionAndTellsOnlyOfChanges)
 
     seq.setComplexity (std::nan (""), false, true);
     seq.setComplexity (HUGE_VAL, false, true);
-    EXPECT_EQ (seq.getComplexity(), 0.55);
+    EXPECT_EQ (seq.getComplexity(), (double) 0.55f);
     EXPECT_TRUE (r.log.isEmpty()) << "non-finite values are ignored";
 
     seq.setComplexity (0.1, false, true);
@@ -395,7 +395,7 @@ TEST_F (Generators, RequestsFromTheAudioThreadWaitForTheTimerWithoutLockingOrAll
     EXPECT_EQ (seq.getPendingComplexity(), 0.75);
     EXPECT_TRUE (seq.isRandomRequestPending());
     EXPECT_EQ (steps (true), before);
-    EXPECT_EQ (seq.getComplexity(), 0.55);
+    EXPECT_EQ (seq.getComplexity(), (double) 0.55f);
 
     seq.timerCallback();
     EXPECT_EQ (seq.getComplexity(), 0.75);

@@ -61,7 +61,7 @@ TEST_F (SequencerModel, NewSequencerDefaults)
     EXPECT_EQ (s.getDryWet(), 1.0);
     EXPECT_EQ (s.getSmooth(), 0.5);
     EXPECT_EQ (s.getDriveValue(), 0.7f);
-    EXPECT_EQ (s.getComplexity(), 0.55);
+    EXPECT_EQ (s.getComplexity(), (double) 0.55f);
     EXPECT_TRUE (s.isEffectLoaded (0));
     EXPECT_EQ (s.getEffectControl (0, 1), 0.65f);
     EXPECT_EQ (s.getEffectControl (0, 6), 0.7f);
