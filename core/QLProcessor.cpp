@@ -72,11 +72,21 @@ QLProcessor::QLProcessor()
 
     playhead.addListener (this);
     manager.getLibraryManager().loadStartupPreset();
+    messageThreadHold.release();
 }
 
 QLProcessor::~QLProcessor()
 {
+    messageThreadHold.take();
     playhead.removeListener (this);
+}
+
+void QLProcessor::MessageThreadHold::take()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (lock == nullptr && mm != nullptr && ! mm->isThisTheMessageThread())
+        lock = std::make_unique<juce::MessageManagerLock>();
 }
 
 // Host parameters

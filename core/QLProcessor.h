@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
 
 // The real-time sanitizer build checks the audio path: a function marked nonblocking fails the
 // run on any allocation, lock or blocking call made while it is active.
@@ -89,6 +90,23 @@ private:
     void registerHostParameters();
     void readHostTransport() noexcept;
 
+    /** Keeps the message thread outside its callbacks while the instance is built or taken apart on
+        another thread (hosts may do either anywhere; on Linux the framework's message thread is its own):
+        the members' timers and asynchronous calls run there, and stopping a timer does not wait for a
+        callback that is already running. Declared first: taken before the members are built, released
+        after they are gone. */
+    class MessageThreadHold
+    {
+    public:
+        MessageThreadHold() { take(); }
+        void take();
+        void release() noexcept { lock.reset(); }
+
+    private:
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+
+    MessageThreadHold messageThreadHold;
     QLPlayhead playhead;
     QLManager manager;
 

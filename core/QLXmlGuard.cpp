@@ -78,11 +78,6 @@ namespace
 
             if (i + 1 < size && (text[i + 1] == '?' || text[i + 1] == '!'))
             {
-                // The framework's parser loops forever on a processing instruction inside an element
-                // that text follows: refused as if nested too deep.
-                if (text[i + 1] == '?' && depth > 0)
-                    return limit + 1;
-
                 i = find (text, size, i + 2, ">") + 1;
                 continue;
             }
@@ -125,6 +120,23 @@ namespace
         }
 
         return deepest;
+    }
+
+    /** True when a processing instruction stands anywhere but first. The framework's parser loops
+        forever on one inside an element when text follows it, and the program's documents hold none
+        but the XML declaration. */
+    bool hasInstructionAfterStart (const unsigned char* text, size_t size) noexcept
+    {
+        size_t start = 0;
+
+        while (start < size && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) text[start]))
+            ++start;
+
+        for (auto at = find (text, size, 0, "<?"); at < size; at = find (text, size, at + 2, "<?"))
+            if (at != start)
+                return true;
+
+        return false;
     }
 
     /** Removes the text of every element that also holds elements. The framework's single-line writer
@@ -236,7 +248,7 @@ std::unique_ptr<juce::XmlElement> QLXmlGuard::parse (const void* data, size_t nu
     if (size == 0 || std::memchr (text, 0, size) != nullptr)
         return {};
 
-    if (! isValidUtf8 (text, size) || containsDoctype (text, size)
+    if (! isValidUtf8 (text, size) || containsDoctype (text, size) || hasInstructionAfterStart (text, size)
         || nestingDepth (text, size, maxNestingDepth) > maxNestingDepth)
         return {};
 

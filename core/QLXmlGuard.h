@@ -20,7 +20,7 @@ public:
 
     /** Parses a document from its bytes. Null when the bytes exceed maxDocumentBytes, are not valid
         UTF-8 (a leading byte-order mark and trailing zero bytes are allowed), hold a zero byte inside
-        the text, a document type declaration or a processing instruction inside an element, nest
+        the text, a document type declaration or a processing instruction after the start, nest
         elements deeper than maxNestingDepth, or are not well-formed XML. Text beside child elements
         is dropped. With outerElementOnly only the root element and its attributes are read. [any thread] */
     static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes, bool outerElementOnly = false);

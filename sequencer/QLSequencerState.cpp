@@ -120,11 +120,111 @@ namespace
 
     /** A stored step value; a non-finite one would spread through the generators' means, so it reads as the
         default. */
-    double readStepValue (const juce::XmlElement& element, const juce::String& name)
+    double readStepValue (const juce::String* text)
     {
-        const auto v = element.getDoubleAttribute (name, defaultStepValue);
+        const auto v = text != nullptr ? text->getDoubleValue() : defaultStepValue;
         return std::isfinite (v) ? v : defaultStepValue;
     }
+
+    /** A stored flag, read as the framework's boolean attributes are: true when its first character after
+        white space is 1, t, T, y or Y. */
+    bool readStepFlag (const juce::String* text)
+    {
+        if (text == nullptr)
+            return false;
+
+        const auto first = *text->getCharPointer().findEndOfWhitespace();
+        return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+    }
+
+    /** The values of the step attributes ("steps" Left|Right, Lock|NormalizedCutoffFrequency|Bypassed, number;
+        left numbers 0..63, right 64..127), found in one pass over the element's attributes: looking each of the
+        384 up by name compares it with every attribute before it, and a state holds over 400. The first of
+        duplicate names counts, as with a lookup by name. */
+    class StepAttributes
+    {
+    public:
+        static constexpr int numNumbers = 2 * QLSequencer::maxSteps;
+
+        enum Kind
+        {
+            lock,
+            cutoff,
+            bypassed
+        };
+
+        explicit StepAttributes (const juce::XmlElement& e)
+        {
+            values.fill (nullptr);
+
+            for (int i = 0, n = e.getNumAttributes(); i < n; ++i)
+            {
+                const auto slot = slotOf (e.getAttributeName (i));
+
+                if (slot >= 0 && values[(size_t) slot] == nullptr)
+                    values[(size_t) slot] = &e.getAttributeValue (i);
+            }
+        }
+
+        /** The attribute's text, or null when it is absent. */
+        const juce::String* get (Kind kind, int number) const noexcept
+        {
+            return values[(size_t) (kind * numNumbers + number)];
+        }
+
+    private:
+        static int slotOf (const juce::String& name)
+        {
+            auto rest = name.getCharPointer();
+
+            if (! skip (rest, "steps"))
+                return -1;
+
+            const auto left = skip (rest, "Left");
+
+            if (! left && ! skip (rest, "Right"))
+                return -1;
+
+            const auto kind = skip (rest, "Lock")                        ? lock
+                              : skip (rest, "NormalizedCutoffFrequency") ? cutoff
+                              : skip (rest, "Bypassed")                  ? bypassed
+                                                                         : -1;
+
+            if (kind < 0 || rest.isEmpty() || (*rest == '0' && rest[1] != 0))
+                return -1;
+
+            int number = 0;
+
+            for (; ! rest.isEmpty(); ++rest)
+            {
+                if (*rest < '0' || *rest > '9' || number >= numNumbers)
+                    return -1;
+
+                number = number * 10 + (int) (*rest - '0');
+            }
+
+            const auto first = left ? 0 : QLSequencer::maxSteps;
+
+            if (number < first || number >= first + QLSequencer::maxSteps)
+                return -1;
+
+            return kind * numNumbers + number;
+        }
+
+        static bool skip (juce::String::CharPointerType& text, const char* word) noexcept
+        {
+            auto t = text;
+
+            for (; *word != 0; ++word, ++t)
+                if (*t != (juce::juce_wchar) (unsigned char) *word)
+                    return false;
+
+            text = t;
+            return true;
+        }
+
+        std::array<const juce::String*, 3 * numNumbers> values;
+    };
 } // namespace
 
 //==============================================================================
@@ -427,22 +527,21 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
         setSequenceRange ({ start, end });
     }
 
-    const auto readSteps = [&] (Steps& steps, const char* side, int firstNumber)
-    {
-        const auto prefix = juce::String ("steps") + side;
+    const StepAttributes stored (e);
 
+    const auto readSteps = [&] (Steps& steps, int firstNumber)
+    {
         for (int i = 0; i < maxSteps; ++i)
         {
             auto& step = steps[(size_t) i];
-            const auto number = juce::String (firstNumber + i);
-            step.locked = e.getBoolAttribute (prefix + "Lock" + number, false);
-            step.normalizedCutoff = readStepValue (e, prefix + "NormalizedCutoffFrequency" + number);
-            step.bypassed = e.getBoolAttribute (prefix + "Bypassed" + number, false);
+            step.locked = readStepFlag (stored.get (StepAttributes::lock, firstNumber + i));
+            step.normalizedCutoff = readStepValue (stored.get (StepAttributes::cutoff, firstNumber + i));
+            step.bypassed = readStepFlag (stored.get (StepAttributes::bypassed, firstNumber + i));
         }
     };
 
-    readSteps (stepsLeft, "Left", 0);
-    readSteps (stepsRight, "Right", maxSteps);
+    readSteps (stepsLeft, 0);
+    readSteps (stepsRight, maxSteps);
 
     captureSourcePattern();
     listeners.call ([] (Listener& l) { l.sequencePatternChanged(); });

@@ -279,6 +279,61 @@ TEST_F (SequencerStateTest, LegacyAndMalformedValuesLoadAsOlderStatesExpect)
     }
 }
 
+TEST_F (SequencerStateTest, StepsReadAsEachAttributeLookedUpByName)
+{
+    // Random step attributes among near misses (wrong side for the number, leading zeros, numbers out of
+    // range, trailing text), duplicates and values with white space or words, in random order: every step
+    // must read as the framework's lookup by exact name reads it.
+    const char* const kinds[] { "Lock", "NormalizedCutoffFrequency", "Bypassed" };
+    const char* const values[] { "1", "0", " true", "yes", "No", "T", "", "0.25", " 0.75", "2.5", "-1", "nan", "x" };
+    juce::Random rng (17);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        juce::XmlElement e ("sequencer");
+
+        for (int k = 0; k < 600; ++k)
+        {
+            const auto side = rng.nextBool() ? "Left" : "Right";
+            auto number = juce::String (rng.nextInt (140));
+
+            if (rng.nextInt (20) == 0)
+                number = "0" + number;
+            else if (rng.nextInt (20) == 0)
+                number += "a";
+
+            const auto name = juce::String ("steps") + side + kinds[rng.nextInt (3)] + number;
+            const auto value = juce::String (values[rng.nextInt ((int) std::size (values))]);
+
+            // setAttribute replaces; a duplicate name needs the parser.
+            if (e.hasAttribute (name))
+                continue;
+
+            e.setAttribute (name, value);
+        }
+
+        auto text = e.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+        text = text.replace ("<sequencer ", "<sequencer stepsLeftLock5=\"1\" stepsLeftLock5=\"0\" ");
+        const auto parsed = juce::parseXML (text);
+        ASSERT_NE (parsed, nullptr);
+        sequencer().loadStateFromXml (parsed.get());
+
+        for (int i = 0; i < QLSequencer::maxSteps; ++i)
+        {
+            for (const auto left : { true, false })
+            {
+                const auto prefix = juce::String ("steps") + (left ? "Left" : "Right");
+                const auto number = juce::String (left ? i : i + QLSequencer::maxSteps);
+                const auto cutoff = parsed->getDoubleAttribute (prefix + "NormalizedCutoffFrequency" + number, 0.5);
+                const QLSequencer::Step expected { parsed->getBoolAttribute (prefix + "Lock" + number),
+                                                   parsed->getBoolAttribute (prefix + "Bypassed" + number),
+                                                   std::isfinite (cutoff) ? cutoff : 0.5 };
+                ASSERT_EQ (sequencer().getStep (left, i), expected) << round << (left ? " left " : " right ") << i;
+            }
+        }
+    }
+}
+
 TEST_F (SequencerStateTest, CurvesAndSnakeChildrenLoadAsStored)
 {
     juce::String points;
