@@ -16,11 +16,6 @@
 
 namespace
 {
-   #if VELTRACE_REALTIME_SANITIZER
-    // The real-time sanitizer ends the process at its first report: nothing may wait in a buffer.
-    [[maybe_unused]] const int unbufferedOutput = std::setvbuf (stdout, nullptr, _IONBF, 0);
-   #endif
-
     using Robustness = qltest::MessageThreadTest;
 
     class RobustnessAtRate : public qltest::MessageThreadTest, public ::testing::WithParamInterface<double>

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -18,9 +19,13 @@ namespace qltest
         return 0;
     }
 
-    /** Creates the temporary home, points HOME and the XDG folders at it and returns its path. */
+    /** Creates the temporary home, points HOME and the XDG folders at it and returns its path. Leaves
+        standard output unbuffered: a sanitizer that ends the process at its first report would lose
+        what waits in the buffer. */
     inline std::string setUpTestProcess()
     {
+        std::setvbuf (stdout, nullptr, _IONBF, 0);
+
         char pattern[] = "/tmp/veltrace-test-home-XXXXXX";
         const char* dir = mkdtemp (pattern);
 
