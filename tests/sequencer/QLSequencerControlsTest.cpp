@@ -12,6 +12,7 @@
 
 namespace
 {
+    using qlseqtest::ScopedProcessBlockDepth;
     using Slot = QLSequencer::HostParameter;
 
     constexpr float nanF = std::numeric_limits<float>::quiet_NaN();
@@ -111,12 +112,6 @@ namespace
         std::vector<Event> events;
     };
 
-    struct ScopedProcessBlockDepth
-    {
-        ScopedProcessBlockDepth() { ++processBlockDepth; }
-        ~ScopedProcessBlockDepth() { --processBlockDepth; }
-    };
-
     /** Makes the program look like the standalone application while alive. */
     struct ScopedStandalone
     {
@@ -136,17 +131,9 @@ namespace
         {
             for (int i = 0; i < (int) Slot::numSlots; ++i)
             {
-                QLExposedParameter::Descriptor d;
-                d.name = "p" + juce::String (i);
-                d.setValue = [] (float) {};
-                d.getValue = [] { return 0.5f; };
-                d.valueToText = [] (float v, int) { return juce::String (v); };
-                d.textToValue = [] (const juce::String& t) { return t.getFloatValue(); };
-                auto* p = new QLExposedParameter (d);
-                processor.addParameter (p);
-                p->addListener (&host);
-                host.slots[p->getParameterIndex()] = (Slot) i;
-                seq.setHostParameter ((Slot) i, p);
+                auto& p = qlseqtest::addPlainParameter (processor, "p" + juce::String (i), 0.5f, host);
+                host.slots[p.getParameterIndex()] = (Slot) i;
+                seq.setHostParameter ((Slot) i, &p);
             }
 
             seq.addListener (&listener);

@@ -13,6 +13,7 @@ namespace
 {
     using Slot = QLSequencer::HostParameter;
     using Mode = QLSequencer::Mode;
+    using qlseqtest::ScopedProcessBlockDepth;
 
     /** Records listener calls; the sequence operations with an argument log it. */
     struct Recorder : QLSequencer::Listener
@@ -75,12 +76,6 @@ namespace
         std::map<Slot, std::vector<float>> values;
     };
 
-    struct ScopedProcessBlockDepth
-    {
-        ScopedProcessBlockDepth() { ++processBlockDepth; }
-        ~ScopedProcessBlockDepth() { --processBlockDepth; }
-    };
-
     class SequencerEditing : public qltest::MessageThreadTest
     {
     protected:
@@ -88,17 +83,9 @@ namespace
         {
             for (int i = 0; i < (int) Slot::numSlots; ++i)
             {
-                QLExposedParameter::Descriptor d;
-                d.name = "p" + juce::String (i);
-                d.setValue = [] (float) {};
-                d.getValue = [] { return 0.0f; };
-                d.valueToText = [] (float v, int) { return juce::String (v); };
-                d.textToValue = [] (const juce::String& t) { return t.getFloatValue(); };
-                auto* p = new QLExposedParameter (d);
-                processor.addParameter (p);
-                p->addListener (&host);
-                host.slots[p->getParameterIndex()] = (Slot) i;
-                seq.setHostParameter ((Slot) i, p);
+                auto& p = qlseqtest::addPlainParameter (processor, "p" + juce::String (i), 0.0f, host);
+                host.slots[p.getParameterIndex()] = (Slot) i;
+                seq.setHostParameter ((Slot) i, &p);
             }
         }
 

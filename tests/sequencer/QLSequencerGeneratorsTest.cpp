@@ -14,6 +14,7 @@
 namespace
 {
     using Mode = QLSequencer::Mode;
+    using qlseqtest::ScopedProcessBlockDepth;
     using Step = QLSequencer::Step;
     constexpr int maxSteps = QLSequencer::maxSteps;
 
@@ -47,12 +48,6 @@ namespace
         juce::StringArray log;
         std::vector<double> complexities;
         bool onMessageThread = true;
-    };
-
-    struct ScopedProcessBlockDepth
-    {
-        ScopedProcessBlockDepth() { ++processBlockDepth; }
-        ~ScopedProcessBlockDepth() { --processBlockDepth; }
     };
 
     /** Records what the host hears from one parameter. */
@@ -102,17 +97,9 @@ namespace
 
         QLExposedParameter& addComplexityParameter()
         {
-            QLExposedParameter::Descriptor d;
-            d.name = "Complexity";
-            d.setValue = [] (float) {};
-            d.getValue = [] { return 0.0f; };
-            d.valueToText = [] (float v, int) { return juce::String (v); };
-            d.textToValue = [] (const juce::String& t) { return t.getFloatValue(); };
-            auto* p = new QLExposedParameter (d);
-            processor.addParameter (p);
-            p->addListener (&host);
-            seq.setHostParameter (QLSequencer::HostParameter::complexity, p);
-            return *p;
+            auto& p = qlseqtest::addPlainParameter (processor, "Complexity", 0.0f, host);
+            seq.setHostParameter (QLSequencer::HostParameter::complexity, &p);
+            return p;
         }
 
         QLProcessor processor;

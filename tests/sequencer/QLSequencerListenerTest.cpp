@@ -7,6 +7,7 @@
 
 namespace
 {
+    using qlseqtest::ScopedProcessBlockDepth;
     using SequencerListeners = qltest::MessageThreadTest;
 
     /** Records every call with the thread it arrived on. */
@@ -46,11 +47,6 @@ namespace
         std::vector<Call> calls;
     };
 
-    struct ScopedProcessBlockDepth
-    {
-        ScopedProcessBlockDepth() { ++processBlockDepth; }
-        ~ScopedProcessBlockDepth() { --processBlockDepth; }
-    };
 } // namespace
 
 TEST_F (SequencerListeners, MessageThreadSettersNotifyAtOnce)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QLExposedParameter.h"
 #include "core/QLPlayhead.h"
 #include "core/QLProcessor.h"
 #include "sequencer/QLSequencer.h"
@@ -88,6 +89,30 @@ namespace qlseqtest
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::fill (b.getWritePointer (ch), value, numSamples);
         return b;
+    }
+
+    /** Makes the calling thread look as if it were inside processBlock while alive. */
+    struct ScopedProcessBlockDepth
+    {
+        ScopedProcessBlockDepth() { ++processBlockDepth; }
+        ~ScopedProcessBlockDepth() { --processBlockDepth; }
+    };
+
+    /** Adds a plain host parameter (reading value, ignoring writes) to the processor with the listener
+        attached; the caller puts it in a sequencer slot. */
+    inline QLExposedParameter& addPlainParameter (QLProcessor& processor, const juce::String& name, float value,
+                                                  juce::AudioProcessorParameter::Listener& listener)
+    {
+        QLExposedParameter::Descriptor d;
+        d.name = name;
+        d.setValue = [] (float) {};
+        d.getValue = [value] { return value; };
+        d.valueToText = [] (float v, int) { return juce::String (v); };
+        d.textToValue = [] (const juce::String& t) { return t.getFloatValue(); };
+        auto* p = new QLExposedParameter (d);
+        processor.addParameter (p);
+        p->addListener (&listener);
+        return *p;
     }
 
     /** Sample i of channel ch delayed by d samples (0 before the start). */

@@ -11,6 +11,7 @@ using qlseqtest::Rig;
 namespace
 {
     using Mode = QLSequencer::Mode;
+    using qlseqtest::ScopedProcessBlockDepth;
 
     struct Recorder : QLSequencer::Listener
     {
@@ -46,12 +47,6 @@ namespace
         QLSequencer& seq;
         juce::StringArray log;
         bool onMessageThread = true;
-    };
-
-    struct ScopedProcessBlockDepth
-    {
-        ScopedProcessBlockDepth() { ++processBlockDepth; }
-        ~ScopedProcessBlockDepth() { --processBlockDepth; }
     };
 
     /** A rig with 1/64 steps: at 44.1 kHz and 120 bpm a step lasts 1378.125 samples, a pass through an 8-step
