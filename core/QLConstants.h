@@ -216,6 +216,9 @@ namespace QLControlIDs
 /** Root tag of the processor state element and of the standalone state file. */
 inline const juce::String pluginStateTag { "quenlark.veltrace2_State" };
 
+/** The program version that states and preset files record. */
+inline const juce::String pluginVersion { "2.0.0" };
+
 /** Root tag of every preset file. */
 inline const juce::String presetRootTag { "ZUrevuvediRed" };
 

@@ -1,5 +1,6 @@
 #include "core/QLManager.h"
 
+#include "core/QLConstants.h"
 #include "core/QLExposedParameter.h"
 #include "core/QLMidiMappingsManager.h"
 #include "core/QLPlayhead.h"
@@ -84,7 +85,7 @@ void QLManager::saveStateToXml (juce::XmlElement* state, bool preset)
     const juce::ScopedLock sl (lock);
     const auto standalone = QLProcessor::isStandalone();
 
-    state->setAttribute ("pv", "2.0.0");
+    state->setAttribute ("pv", pluginVersion);
 
     if (! preset)
     {

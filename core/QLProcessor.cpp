@@ -47,15 +47,16 @@ namespace
 namespace
 {
     // The framework's own message-thread test takes a mutex; hosts call parameter setters on their audio
-    // thread, so the id is kept here and compared without a lock.
+    // thread, so the id is kept here and compared without a lock. Learnt from the message manager on
+    // whichever thread builds an instance (hosts build them anywhere; the constructor holds the message
+    // thread meanwhile).
     std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
 
     void rememberMessageThread()
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (mm != nullptr && mm->isThisTheMessageThread())
-            messageThreadId.store (juce::Thread::getCurrentThreadId());
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+            if (const auto id = mm->getCurrentMessageThread())
+                messageThreadId.store (id);
     }
 } // namespace
 

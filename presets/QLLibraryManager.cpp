@@ -17,7 +17,6 @@
 
 namespace
 {
-    const juce::String pluginVersion { "2.0.0" };
     const juce::String bankTag { "quickPresets" };
     const juce::String bankStatusTag { "quickPresetsStatus" };
 

@@ -898,6 +898,8 @@ private:
     //==============================================================================
     // Timer
     void applyPendingHostValues();
+    /** Applies a complexity deferred off the message thread, telling the host when it asked. [message thread] */
+    void applyPendingComplexity();
     void disintegrateSteps (int remaining, Steps& steps);
     std::atomic<bool> pendingComplexityNotifyHost { false };
     /** Last seen epoch and pass count of the audio path's pass tracker. */

@@ -46,17 +46,7 @@ void QLSequencer::setSequencerMode (Mode newMode, bool fromHost)
     if (QLProcessor::isMessageThreadOutsideAudio())
     {
         // A deferred complexity belongs to the mode it was asked for in.
-        const auto notifyComplexity = pendingComplexityNotifyHost.exchange (false);
-        const auto pending = pendingComplexity.exchange (-1.0);
-
-        if (pending >= 0.0)
-        {
-            setComplexity (pending, true, true);
-
-            if (notifyComplexity)
-                notifyHostParameter (HostParameter::complexity, (float) pending);
-        }
-
+        applyPendingComplexity();
         applyMomentaryRemix (false);
         pendingRemixEnd.store (false);
     }

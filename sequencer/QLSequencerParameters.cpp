@@ -804,16 +804,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::getFilterDepthParameter()
         auto centre = (high + low) / 2.0;
         centre = centre < half ? half : std::min (centre, 1.0 - half);
 
-        auto newMax = frequencyOf (centre + half);
-        auto newMin = frequencyOf (centre - half);
-
-        newMax = std::isfinite (newMax) ? std::clamp (newMax, minFilterHz, maxFilterHz) : maxFilterHz;
-        newMin = std::isfinite (newMin) ? std::clamp (newMin, minFilterHz, maxFilterHz) : minFilterHz;
-
-        if (newMin > newMax)
-            std::swap (newMin, newMax);
-
-        setFilterFrequencyRange (newMin, newMax, true);
+        // The setter replaces non-finite ends, clamps and orders them.
+        setFilterFrequencyRange (frequencyOf (centre - half), frequencyOf (centre + half), true);
     };
     d.getValue = [this]
     {

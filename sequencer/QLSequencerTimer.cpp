@@ -33,18 +33,7 @@ void QLSequencer::timerCallback()
 
     applyPendingHostValues();
 
-    {
-        const auto notifyHost = pendingComplexityNotifyHost.exchange (false);
-        const auto pending = pendingComplexity.exchange (-1.0);
-
-        if (pending >= 0.0)
-        {
-            setComplexity (pending, true, true);
-
-            if (notifyHost)
-                notifyHostParameter (HostParameter::complexity, (float) pending);
-        }
-    }
+    applyPendingComplexity();
 
     {
         const auto request = pendingMomentaryRemix.exchange (-1);
@@ -105,6 +94,20 @@ void QLSequencer::timerCallback()
 
         if (disGrowActive.load())
             disGrowAction();
+    }
+}
+
+void QLSequencer::applyPendingComplexity()
+{
+    const auto notifyHost = pendingComplexityNotifyHost.exchange (false);
+    const auto pending = pendingComplexity.exchange (-1.0);
+
+    if (pending >= 0.0)
+    {
+        setComplexity (pending, true, true);
+
+        if (notifyHost)
+            notifyHostParameter (HostParameter::complexity, (float) pending);
     }
 }
 

@@ -142,7 +142,7 @@ namespace qlfuzz
             QLXmlGuard::parse (data, size, false);
 
             auto& library = shared.processor.getManager().getLibraryManager();
-            const auto file = library.getPresetsFolder().getChildFile (presetName + ".vtrc");
+            const auto file = library.getPresetFile (presetName);
 
             if (! file.replaceWithData (data, size))
                 return fail ("the preset file could not be written: " + file.getFullPathName().toStdString());

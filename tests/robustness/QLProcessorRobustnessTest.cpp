@@ -22,10 +22,6 @@ namespace
     {
     };
 
-    std::string rateName (const ::testing::TestParamInfo<double>& info)
-    {
-        return std::to_string ((int) info.param) + "Hz";
-    }
 } // namespace
 
 TEST_P (RobustnessAtRate, EveryBlockPlanAndSignalGivesFiniteOutputWithoutSubnormals)
@@ -63,7 +59,7 @@ TEST_P (RobustnessAtRate, EveryBlockPlanAndSignalGivesFiniteOutputWithoutSubnorm
     processor.setPlayHead (nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, RobustnessAtRate, ::testing::ValuesIn (qlrobust::sampleRates), rateName);
+INSTANTIATE_TEST_SUITE_P (Rates, RobustnessAtRate, ::testing::ValuesIn (qlrobust::sampleRates), qlrobust::rateName);
 
 TEST_F (Robustness, PreparesAgainAtNewRatesWithoutARelease)
 {

@@ -30,6 +30,9 @@ namespace qlrobust
     /** The rates hosts run at, in Hz. */
     inline constexpr std::array<double, 6> sampleRates { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 
+    /** Names a test by its rate parameter, such as "44100Hz". */
+    inline const auto rateName = [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; };
+
     /** How a host sizes its blocks: always maxBlock samples, or a new size from 0 to maxBlock on every call. */
     struct BlockPlan
     {

@@ -7,27 +7,12 @@
 
 #include <cmath>
 
+#include "QLVst3PluginLoader.h"
+
 namespace
 {
     const juce::String bundlePath { VELTRACE_VST3_BUNDLE };
-
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::PluginDescription* descriptionOut = nullptr)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundlePath);
-
-        if (types.size() != 1)
-            return {};
-
-        if (descriptionOut != nullptr)
-            *descriptionOut = *types[0];
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
+    using qlvst3test::loadPlugin;
 } // namespace
 
 TEST (Vst3HostTest, TheBundleHoldsOneEffectWithOurIdentity)

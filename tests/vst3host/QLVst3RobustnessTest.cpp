@@ -7,25 +7,11 @@
 
 #define QLROBUST_HOSTED 1
 #include "QLRobustnessCases.h"
+#include "QLVst3PluginLoader.h"
 
 namespace
 {
-    const juce::String bundlePath { VELTRACE_VST3_BUNDLE };
-
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundlePath);
-
-        if (types.size() != 1)
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
+    using qlvst3test::loadPlugin;
 
     /** The framework's VST3 wrapper exports a bypass parameter of its own ("byps") when the processor
         has none; bypassing through it skips the processor's latency-compensated bypass. */
@@ -72,10 +58,6 @@ namespace
     {
     };
 
-    std::string rateName (const ::testing::TestParamInfo<double>& info)
-    {
-        return std::to_string ((int) info.param) + "Hz";
-    }
 } // namespace
 
 TEST_P (Vst3RobustnessAtRate, EveryBlockPlanAndSignalGivesFiniteOutputWithoutSubnormals)
@@ -115,7 +97,7 @@ TEST_P (Vst3RobustnessAtRate, EveryBlockPlanAndSignalGivesFiniteOutputWithoutSub
     plugin->setPlayHead (nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, Vst3RobustnessAtRate, ::testing::ValuesIn (qlrobust::sampleRates), rateName);
+INSTANTIATE_TEST_SUITE_P (Rates, Vst3RobustnessAtRate, ::testing::ValuesIn (qlrobust::sampleRates), qlrobust::rateName);
 
 TEST (Vst3Robustness, PreparesAgainAtNewRatesWithoutARelease)
 {

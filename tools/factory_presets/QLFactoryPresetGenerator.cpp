@@ -170,7 +170,7 @@ int run (const juce::File& outputFolder)
         }
 
         juce::XmlElement root (presetRootTag);
-        root.setAttribute ("plugin-version", "2.0.0");
+        root.setAttribute ("plugin-version", pluginVersion);
         root.setAttribute ("name", name);
         root.setAttribute ("favorite", "0");
         manager.saveStateToXml (&root, true);
