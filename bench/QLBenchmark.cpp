@@ -269,11 +269,11 @@ int main (int argc, char** argv)
                 {
                     const auto r = measure (configuration, rate, block, seconds);
                     const auto ratio = r.nanosecondsPerFrame / reference[{ rate, block }];
-                    const auto verdict = configuration.targetRatio <= 0.0           ? "-"
+                    const auto verdict = configuration.targetRatio <= 0.0     ? "-"
                                          : ratio <= configuration.targetRatio ? "met"
                                                                               : "MISSED";
-                    std::printf ("%-34s %8.0f %6d %12.1f %12.1f %7ld %6ld %8.2f %7s\n", configuration.name, rate,
-                                 block, r.nanosecondsPerFrame, r.realTimeFactor, r.allocations, r.locks, ratio, verdict);
+                    std::printf ("%-34s %8.0f %6d %12.1f %12.1f %7ld %6ld %8.2f %7s\n", configuration.name, rate, block,
+                                 r.nanosecondsPerFrame, r.realTimeFactor, r.allocations, r.locks, ratio, verdict);
                     std::fflush (stdout);
                 }
     }

@@ -14,16 +14,17 @@ juce::File QLAppFolders::getFolder (bool presets)
             .getChildFile ("Presets");
 
     auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
- #if JUCE_MAC
+#if JUCE_MAC
     base = base.getChildFile ("Application Support");
- #endif
+#endif
     return base.getChildFile ("Quenlark").getChildFile ("Veltrace 2");
 #endif
 }
 
 const QLAppFolders& QLAppFolders::get()
 {
-    static const QLAppFolders folders = [] {
+    static const QLAppFolders folders = []
+    {
         QLAppFolders f;
         f.supportFolder = getFolder (false);
         f.presetsFolder = getFolder (true);

@@ -86,19 +86,25 @@ namespace QLControlIDs
 
     /** "Quick_Preset_1" to "Quick_Preset_16", by slot 0..15. */
     inline const std::array<juce::String, 16> quickPreset {
-        juce::String ("Quick_Preset_1"), juce::String ("Quick_Preset_2"), juce::String ("Quick_Preset_3"), juce::String ("Quick_Preset_4"),
-        juce::String ("Quick_Preset_5"), juce::String ("Quick_Preset_6"), juce::String ("Quick_Preset_7"), juce::String ("Quick_Preset_8"),
-        juce::String ("Quick_Preset_9"), juce::String ("Quick_Preset_10"), juce::String ("Quick_Preset_11"), juce::String ("Quick_Preset_12"),
-        juce::String ("Quick_Preset_13"), juce::String ("Quick_Preset_14"), juce::String ("Quick_Preset_15"), juce::String ("Quick_Preset_16") };
+        juce::String ("Quick_Preset_1"),  juce::String ("Quick_Preset_2"),  juce::String ("Quick_Preset_3"),
+        juce::String ("Quick_Preset_4"),  juce::String ("Quick_Preset_5"),  juce::String ("Quick_Preset_6"),
+        juce::String ("Quick_Preset_7"),  juce::String ("Quick_Preset_8"),  juce::String ("Quick_Preset_9"),
+        juce::String ("Quick_Preset_10"), juce::String ("Quick_Preset_11"), juce::String ("Quick_Preset_12"),
+        juce::String ("Quick_Preset_13"), juce::String ("Quick_Preset_14"), juce::String ("Quick_Preset_15"),
+        juce::String ("Quick_Preset_16")
+    };
 
     /** Effect control identifiers by slot (0, 1) and control (0..6). */
-    inline const std::array<std::array<juce::String, 7>, 2> effectControlIds { {
-        { juce::String ("Effect1_Comb_Center"), juce::String ("Effect1_Comb_Feedback"), juce::String ("Effect1_Ring_Frequency"),
-          juce::String ("Effect1_Ring_Shape"), juce::String ("Effect1_Density_High_Pass"), juce::String ("Effect1_Drive_Tone"),
-          juce::String ("Effect1_Crush_Depth") },
-        { juce::String ("Effect2_Comb_Center"), juce::String ("Effect2_Comb_Feedback"), juce::String ("Effect2_Ring_Frequency"),
-          juce::String ("Effect2_Ring_Shape"), juce::String ("Effect2_Density_High_Pass"), juce::String ("Effect2_Drive_Tone"),
-          juce::String ("Effect2_Crush_Depth") } } };
+    inline const std::array<std::array<juce::String, 7>, 2> effectControlIds {
+        { { juce::String ("Effect1_Comb_Center"), juce::String ("Effect1_Comb_Feedback"),
+            juce::String ("Effect1_Ring_Frequency"), juce::String ("Effect1_Ring_Shape"),
+            juce::String ("Effect1_Density_High_Pass"), juce::String ("Effect1_Drive_Tone"),
+            juce::String ("Effect1_Crush_Depth") },
+          { juce::String ("Effect2_Comb_Center"), juce::String ("Effect2_Comb_Feedback"),
+            juce::String ("Effect2_Ring_Frequency"), juce::String ("Effect2_Ring_Shape"),
+            juce::String ("Effect2_Density_High_Pass"), juce::String ("Effect2_Drive_Tone"),
+            juce::String ("Effect2_Crush_Depth") } }
+    };
 
     /** One identifier with the places that use it: its MIDI mapping row and host parameter index
         (-1 where it has none) and whether it keys a tooltip. */
@@ -206,11 +212,12 @@ namespace QLControlIDs
 
     /** Mapping rows of the effect controls by slot and control. */
     inline constexpr std::array<std::array<int, 7>, 2> effectControlMappingRows { { { 68, 69, 70, 71, 76, 77, 78 },
-                                                                                  { 72, 73, 74, 75, 79, 80, 81 } } };
+                                                                                    { 72, 73, 74, 75, 79, 80, 81 } } };
 
     /** Host parameter indices of the effect controls by slot and control. */
-    inline constexpr std::array<std::array<int, 7>, 2> effectControlParameterIndices { { { 36, 37, 38, 39, 50, 51, 52 },
-                                                                                       { 40, 41, 42, 43, 53, 54, 55 } } };
+    inline constexpr std::array<std::array<int, 7>, 2> effectControlParameterIndices {
+        { { 36, 37, 38, 39, 50, 51, 52 }, { 40, 41, 42, 43, 53, 54, 55 } }
+    };
 } // namespace QLControlIDs
 
 /** Root tag of the processor state element and of the standalone state file. */
@@ -230,5 +237,5 @@ inline const juce::StringArray quantizationNames { "1/1",  "1/2",  "1/3",  "1/4"
                                                    "1/12", "1/16", "1/24", "1/32", "1/48", "1/64" };
 
 /** MIDI channel settings: "OMNI" for 0, then "1" to "16". */
-inline const juce::StringArray midiChannelNames { "OMNI", "1", "2",  "3",  "4",  "5",  "6",  "7", "8",
+inline const juce::StringArray midiChannelNames { "OMNI", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                                   "9",    "10", "11", "12", "13", "14", "15", "16" };

@@ -107,12 +107,12 @@ namespace kiv
             Iterator it;
             it.next = activeIterators;
 #if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
             activeIterators = &it; // unlinked again by the guard below before 'it' goes
 #if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
- #pragma GCC diagnostic pop
+#pragma GCC diagnostic pop
 #endif
 
             struct Unlink

@@ -156,7 +156,15 @@ void QLManager::performMidiAction (int controlIndex, int value, bool isCC, int p
     {
         switch (controlIndex)
         {
-            case 4: case 5: case 6: case 8: case 9: case 12: case 15: case 25: case 26: return true;
+            case 4:
+            case 5:
+            case 6:
+            case 8:
+            case 9:
+            case 12:
+            case 15:
+            case 25:
+            case 26: return true;
             default: return controlIndex >= 44 && controlIndex <= 60;
         }
     };
@@ -217,11 +225,11 @@ void QLManager::performMidiAction (int controlIndex, int value, bool isCC, int p
             const auto current = seq.getSequenceRange();
 
             if (controlIndex == 66)
-                seq.setSequenceRange ({ (unsigned char) position,
-                                        (unsigned char) std::max (position, int (current.getEnd())) });
+                seq.setSequenceRange (
+                    { (unsigned char) position, (unsigned char) std::max (position, int (current.getEnd())) });
             else
-                seq.setSequenceRange ({ (unsigned char) std::min (position, int (current.getStart())),
-                                        (unsigned char) position });
+                seq.setSequenceRange (
+                    { (unsigned char) std::min (position, int (current.getStart())), (unsigned char) position });
             break;
         }
         default:

@@ -273,7 +273,7 @@ void QLMidiMappingsManager::addMappingToList (int number, bool isCC)
 }
 
 std::optional<QLMidiMappingsManager::Conflict> QLMidiMappingsManager::completeLearn (int number, bool isCC,
-                                                                                      Notices& notices)
+                                                                                     Notices& notices)
 {
     if (learnControlIndex < 0 || ! learning)
         return {};
@@ -370,8 +370,8 @@ void QLMidiMappingsManager::loadFromXml (const juce::XmlElement* parent, bool pr
 
         if (const auto* element = findChildIgnoringCase (*parent, mappingsTag))
         {
-            const bool accepted = ! element->hasAttribute ("version")
-                                  || leadingInteger (element->getStringAttribute ("version")) == 1;
+            const bool accepted =
+                ! element->hasAttribute ("version") || leadingInteger (element->getStringAttribute ("version")) == 1;
 
             for (auto& entry : mappings)
                 entry.cc = entry.note = QLMidiMapping::unassigned;
@@ -386,7 +386,7 @@ void QLMidiMappingsManager::loadFromXml (const juce::XmlElement* parent, bool pr
                         continue;
 
                     const auto entry = std::find_if (mappings.begin(), mappings.end(),
-                                                [&name] (const QLMidiMapping& m) { return m.controlId == name; });
+                                                     [&name] (const QLMidiMapping& m) { return m.controlId == name; });
 
                     if (entry == mappings.end() || ! isMappable (entry->controlIndex))
                         continue;
@@ -535,8 +535,8 @@ void QLMidiMappingsManager::completeCapturedLearn()
 
     {
         const juce::ScopedLock sl (lock);
-        const bool current = (result >> 24) == learnCounter.load() && learning
-                             && int ((result >> 16) & 0xff) - 1 == learnControlIndex;
+        const bool current =
+            (result >> 24) == learnCounter.load() && learning && int ((result >> 16) & 0xff) - 1 == learnControlIndex;
 
         if (! current)
             return;
@@ -553,11 +553,10 @@ void QLMidiMappingsManager::completeCapturedLearn()
 namespace
 {
     /** Controls in the order the matcher tries them; the first entry answering a number acts. */
-    constexpr std::array<int, 72> scanOrder { 68, 69, 70, 71, 76, 77, 78, 8,  9,  13, 1,  2,  3,  4,  5,
-                                              7,  10, 20, 11, 12, 15, 16, 17, 18, 14, 19, 21, 22, 23, 24,
-                                              25, 26, 27, 31, 30, 28, 29, 83, 84, 32, 33, 34, 35, 36, 37,
-                                              44, 62, 61, 63, 64, 65, 66, 67, 82, 0,  6,  45, 46, 47, 48,
-                                              49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60 };
+    constexpr std::array<int, 72> scanOrder { 68, 69, 70, 71, 76, 77, 78, 8,  9,  13, 1,  2,  3,  4,  5,  7,  10, 20,
+                                              11, 12, 15, 16, 17, 18, 14, 19, 21, 22, 23, 24, 25, 26, 27, 31, 30, 28,
+                                              29, 83, 84, 32, 33, 34, 35, 36, 37, 44, 62, 61, 63, 64, 65, 66, 67, 82,
+                                              0,  6,  45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60 };
 
     constexpr int complexityIndex = 13;
     constexpr int globalRandomIndex = 15;
@@ -573,7 +572,15 @@ namespace
     {
         switch (index)
         {
-            case 4: case 5: case 6: case 8: case 9: case 12: case 15: case 25: case 26: return true;
+            case 4:
+            case 5:
+            case 6:
+            case 8:
+            case 9:
+            case 12:
+            case 15:
+            case 25:
+            case 26: return true;
             default: return index >= 44 && index <= 60;
         }
     }
@@ -696,15 +703,9 @@ bool QLMidiMappingsManager::performRealtimeAction (int controlIndex, int value, 
     switch (controlIndex)
     {
         case 0: sequencer.setBypass (toSwitch (sequencer.isBypassed())); return true;
-        case 1:
-            playhead.setSync (toSwitch (playhead.isSync() && ! QLProcessor::isStandalone()));
-            return true;
-        case 2:
-            playhead.setPlaying (isCC ? value >= 64 : (value != 0 && ! playhead.isPlaying()));
-            return true;
-        case 3:
-            playhead.setBpm (juce::jlimit (QLPlayhead::minBpm, QLPlayhead::maxBpm, 0.1 + 998.9 * v));
-            return true;
+        case 1: playhead.setSync (toSwitch (playhead.isSync() && ! QLProcessor::isStandalone())); return true;
+        case 2: playhead.setPlaying (isCC ? value >= 64 : (value != 0 && ! playhead.isPlaying())); return true;
+        case 3: playhead.setBpm (juce::jlimit (QLPlayhead::minBpm, QLPlayhead::maxBpm, 0.1 + 998.9 * v)); return true;
         case 10: sequencer.setStereoSequencerActive (toSwitch (sequencer.isStereoSequencerActive())); return true;
         case 22: sequencer.setQuantization (juce::uint8 (juce::jlimit (0, 11, int (11.0 * v)))); return true;
         case 23: sequencer.setMotion (thirds()); return true;
@@ -721,7 +722,8 @@ bool QLMidiMappingsManager::performRealtimeAction (int controlIndex, int value, 
             const auto currentMax = sequencer.getMaxFilterFrequency();
 
             if (controlIndex == 28)
-                sequencer.setFilterFrequencyRange (f < minFilterHz ? minFilterHz : std::min (f, currentMax), currentMax);
+                sequencer.setFilterFrequencyRange (f < minFilterHz ? minFilterHz : std::min (f, currentMax),
+                                                   currentMax);
             else
                 sequencer.setFilterFrequencyRange (currentMin, f < currentMin ? currentMin : std::min (f, maxFilterHz));
 
@@ -746,12 +748,13 @@ bool QLMidiMappingsManager::performRealtimeAction (int controlIndex, int value, 
         case 37: sequencer.setDriveLink (toSwitch (sequencer.isDriveLink())); return true;
         case 61: sequencer.setShuffle (v); return true;
         case 62: sequencer.setSmooth (v); return true;
-        case 68: case 69: case 70: case 71:
-            sequencer.setEffectControl (0, controlIndex - 68, vf);
-            return true;
-        case 76: case 77: case 78:
-            sequencer.setEffectControl (0, controlIndex - 72, vf);
-            return true;
+        case 68:
+        case 69:
+        case 70:
+        case 71: sequencer.setEffectControl (0, controlIndex - 68, vf); return true;
+        case 76:
+        case 77:
+        case 78: sequencer.setEffectControl (0, controlIndex - 72, vf); return true;
         case 82: sequencer.setFreeze (isCC ? value >= 64 : value != 0); return true;
         case 83:
         {
@@ -818,8 +821,8 @@ void QLMidiMappingsManager::handleQueuedActions()
 
     auto& sequencer = manager.getSequencer();
     const auto read = actionReadPosition.load (std::memory_order_relaxed);
-    const auto available = (actionWritePosition.load (std::memory_order_acquire) - read + actionQueueCapacity)
-                           % actionQueueCapacity;
+    const auto available =
+        (actionWritePosition.load (std::memory_order_acquire) - read + actionQueueCapacity) % actionQueueCapacity;
     const auto count = std::min (available, maxActionsPerTick);
 
     for (int i = 0; i < count; ++i)

@@ -101,8 +101,8 @@ void QLPlayhead::update() noexcept
         }
     }
 
-    const bool recompute = bpmChanged || quantizationChanged || rangeStart != lastRangeStart
-                           || rangeEnd != lastRangeEnd || following != lastFollowingHost || playingChanged;
+    const bool recompute = bpmChanged || quantizationChanged || rangeStart != lastRangeStart || rangeEnd != lastRangeEnd
+                           || following != lastFollowingHost || playingChanged;
 
     lastBpm = currentBpm;
     lastQuantizationIndex = index;

@@ -176,7 +176,7 @@ juce::AudioProcessorParameter* QLProcessor::getBypassParameter() const
     // The host's own bypass switch is this parameter, faded and aligned to the reported latency.
     const auto& parameters = getParameters();
     return juce::isPositiveAndBelow (bypassParameterIndex, parameters.size()) ? parameters[bypassParameterIndex]
-                                                                               : nullptr;
+                                                                              : nullptr;
 }
 
 bool QLProcessor::isStandalone() noexcept
@@ -224,8 +224,8 @@ void QLProcessor::releaseResources()
 void QLProcessor::readHostTransport() noexcept
 {
     auto* hostPlayHead = getPlayHead();
-    const auto position = hostPlayHead != nullptr ? hostPlayHead->getPosition()
-                                                  : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto position =
+        hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
     if (! position.hasValue())
     {

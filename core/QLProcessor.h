@@ -11,9 +11,9 @@
 // The real-time sanitizer build checks the audio path: a function marked nonblocking fails the
 // run on any allocation, lock or blocking call made while it is active.
 #if VELTRACE_REALTIME_SANITIZER
- #define VELTRACE_NONBLOCKING [[clang::nonblocking]]
+#define VELTRACE_NONBLOCKING [[clang::nonblocking]]
 #else
- #define VELTRACE_NONBLOCKING
+#define VELTRACE_NONBLOCKING
 #endif
 
 /** Number of QLProcessor::processBlock calls active on the calling thread. Code that may run anywhere
@@ -66,7 +66,7 @@ public:
     static constexpr int bypassParameterIndex = 14;
     /** Indices of the second drive and effect slot's parameters, which the host cannot automate. */
     static constexpr std::array<int, 15> notAutomatableParameterIndices { 24, 25, 26, 27, 28, 29, 35, 40,
-                                                                         41, 42, 43, 49, 53, 54, 55 };
+                                                                          41, 42, 43, 49, 53, 54, 55 };
 
     /** The "Bypass" parameter, so that a host's bypass switch is it; null in the standalone. [any thread] */
     juce::AudioProcessorParameter* getBypassParameter() const override;
@@ -83,8 +83,7 @@ public:
 
 private:
     // The body of processBlock, apart from the host's and the framework wrapper's own code.
-    void processBlockRealtime (juce::AudioBuffer<float>& buffer,
-                               juce::MidiBuffer& midi) noexcept VELTRACE_NONBLOCKING;
+    void processBlockRealtime (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept VELTRACE_NONBLOCKING;
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     // Host parameters: the 59 parameters in their fixed order, then the not-automatable marks.
     void registerHostParameters();

@@ -300,9 +300,9 @@ void QLUndoHistory::apply (const Snapshot& s)
 
     using Mode = QLSequencer::Mode;
 
-    for (const auto& [flag, switchMode] : { std::pair<bool, Mode> { s.drawMode, Mode::draw },
-                                            std::pair<bool, Mode> { s.binaryMode, Mode::binary },
-                                            std::pair<bool, Mode> { s.snakeMode, Mode::snake } })
+    for (const auto& [flag, switchMode] :
+         { std::pair<bool, Mode> { s.drawMode, Mode::draw }, std::pair<bool, Mode> { s.binaryMode, Mode::binary },
+           std::pair<bool, Mode> { s.snakeMode, Mode::snake } })
         if (flag != (sequencer.getMode() == switchMode))
             sequencer.setSequencerMode (flag ? switchMode : Mode::steps);
 

@@ -257,8 +257,8 @@ void QLCrushStage::createOversampler()
     if (stages > 0 && channels > 0)
     {
         using Oversampling = juce::dsp::Oversampling<float>;
-        const auto type = currentType == 1 ? Oversampling::filterHalfBandFIREquiripple
-                                           : Oversampling::filterHalfBandPolyphaseIIR;
+        const auto type =
+            currentType == 1 ? Oversampling::filterHalfBandFIREquiripple : Oversampling::filterHalfBandPolyphaseIIR;
         oversampler = std::make_unique<Oversampling> (channels, (size_t) stages, type, true, false);
         oversampler->initProcessing (std::max<size_t> (1, maxBlockSize));
         oversampler->reset();
@@ -279,8 +279,8 @@ void QLCrushStage::updateFilterCoefficients() noexcept
 
     if (rateChanged || parameters.dcFrequency != dcLastFrequency)
     {
-        filterValues.dcCoefficient
-            = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * (double) parameters.dcFrequency / rate);
+        filterValues.dcCoefficient =
+            (float) std::exp (-2.0 * juce::MathConstants<double>::pi * (double) parameters.dcFrequency / rate);
         dcLastFrequency = parameters.dcFrequency;
     }
 
@@ -426,16 +426,11 @@ QLCrushStage::KernelValues QLCrushStage::makeKernelValues (float driveGain, floa
             break;
         }
 
-        case 3:
-            kv.cubicGain = 12.0f * shape + 1.0f;
-            break;
+        case 3: kv.cubicGain = 12.0f * shape + 1.0f; break;
 
-        case 4:
-            kv.hardLimit = 1.0f - 0.85f * shape;
-            break;
+        case 4: kv.hardLimit = 1.0f - 0.85f * shape; break;
 
-        default:
-            break;
+        default: break;
     }
 
     return kv;
@@ -476,8 +471,8 @@ void QLCrushStage::runKernel (const juce::dsp::AudioBlock<float>& block) noexcep
     const size_t numChannels = block.getNumChannels();
     const size_t numSamples = block.getNumSamples();
 
-    const bool gliding = driveGainRamp.isSmoothing() || biasRamp.isSmoothing() || depthRamp.isSmoothing()
-                         || shapeRamp.isSmoothing();
+    const bool gliding =
+        driveGainRamp.isSmoothing() || biasRamp.isSmoothing() || depthRamp.isSmoothing() || shapeRamp.isSmoothing();
 
     if (! gliding)
     {

@@ -164,8 +164,7 @@ void QLDensityStage::process (juce::AudioBuffer<float>& buffer) noexcept
         processPiece (channels, numChannels, start, std::min (preparedBlockSize, numSamples - start));
 }
 
-void QLDensityStage::processPiece (float* const* channels, int numChannels, int startSample,
-                                   int numSamples) noexcept
+void QLDensityStage::processPiece (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
 {
     // A non-finite sample would stay in the high-pass states for good and turn the mixer's silent dry
     // share into NaN; it counts as silence (and so gets guard noise).

@@ -63,8 +63,7 @@ public:
     //==============================================================================
     /** Stores the kernel's parameters and sets its high-pass ramp targets. drive and highPass are clamped to
         0..1 (0.2 and 0 when not finite), makeUp and wet to 0..1 (1 when not finite). [audio thread] */
-    static void setParameters (KernelState& kernel, float drive, float highPass, float makeUp,
-                               float wet) noexcept;
+    static void setParameters (KernelState& kernel, float drive, float highPass, float makeUp, float wet) noexcept;
 
     /** Runs the kernel in place on the first one or two channels of buffer. [audio thread] */
     static void processKernel (KernelState& kernel, juce::AudioBuffer<float>& buffer) noexcept;

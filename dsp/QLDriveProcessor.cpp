@@ -18,20 +18,26 @@ namespace
     /** Fallbacks of the effect controls, also their construction values. */
     constexpr Controls controlDefaults { 0.5f, 0.65f, 0.65f, 0.65f, 0.0f, 0.5f, 0.7f };
 
-    constexpr int numAlgorithms = 5;      // density .. lo-fi; none runs nothing
+    constexpr int numAlgorithms = 5;       // density .. lo-fi; none runs nothing
     constexpr int dryPath = numAlgorithms; // index of the dry alignment delay
 
-    constexpr double fadeSeconds = 0.02;      // algorithm crossfade, wet mix, lo-fi ramps
-    constexpr double releaseSeconds = 0.01;   // held step gain back to the live one
+    constexpr double fadeSeconds = 0.02;    // algorithm crossfade, wet mix, lo-fi ramps
+    constexpr double releaseSeconds = 0.01; // held step gain back to the live one
     constexpr double combRampSeconds = 0.0015;
 
-    constexpr float crushTrim = 0.35481337f; // -9 dB behind the crush stage
+    constexpr float crushTrim = 0.35481337f;      // -9 dB behind the crush stage
     constexpr float combOutputGain = 0.25118864f; // -12 dB
     constexpr float internalLimit = 8.0f;
 
-    inline bool isFiniteValue (float x) noexcept { return std::abs (x) <= FLT_MAX; }
+    inline bool isFiniteValue (float x) noexcept
+    {
+        return std::abs (x) <= FLT_MAX;
+    }
 
-    inline float finiteOrZero (float x) noexcept { return isFiniteValue (x) ? x : 0.0f; }
+    inline float finiteOrZero (float x) noexcept
+    {
+        return isFiniteValue (x) ? x : 0.0f;
+    }
 
     /** -8..8, and 0 for a value that is not finite. */
     inline float limitOrZero (float x) noexcept
@@ -40,7 +46,10 @@ namespace
     }
 
     /** -8..8 for values that are finite by construction. */
-    inline float limit (float x) noexcept { return std::max (-internalLimit, std::min (x, internalLimit)); }
+    inline float limit (float x) noexcept
+    {
+        return std::max (-internalLimit, std::min (x, internalLimit));
+    }
 
     inline float unitOr (float x, float fallback) noexcept
     {
@@ -81,12 +90,15 @@ namespace
         const float e = exp2Of (c * 2.88539008f); // e^(2c)
         const float viaExp = (e - 1.0f) / (e + 1.0f);
         const float c2 = c * c;
-        const float series
-            = c * (1.0f + c2 * (-1.0f / 3.0f + c2 * (2.0f / 15.0f + c2 * (-17.0f / 315.0f + c2 * (62.0f / 2835.0f)))));
+        const float series =
+            c * (1.0f + c2 * (-1.0f / 3.0f + c2 * (2.0f / 15.0f + c2 * (-17.0f / 315.0f + c2 * (62.0f / 2835.0f)))));
         return std::abs (c) < 0.25f ? series : viaExp;
     }
 
-    inline int fadeSteps (double rate) noexcept { return (int) std::floor (fadeSeconds * rate); }
+    inline int fadeSteps (double rate) noexcept
+    {
+        return (int) std::floor (fadeSeconds * rate);
+    }
 
     /** A delay of exactly its length in samples: the stored sample is read before the new one is written;
         length 0 passes the signal through. */
@@ -208,8 +220,7 @@ private:
 
     static Derived derive (const Settings& settings) noexcept;
 
-    void processSubBlock (float* x, int n, const Derived& d, juce::SmoothedValue<float>* stepGain,
-                          bool hold) noexcept;
+    void processSubBlock (float* x, int n, const Derived& d, juce::SmoothedValue<float>* stepGain, bool hold) noexcept;
     bool computeWeights (int n, juce::SmoothedValue<float>* stepGain, float& steadyMix, float& steadyStep) noexcept;
     void accumulate (int algorithmIndex, int n, bool steady, float steadyMix, float steadyStep) noexcept;
 

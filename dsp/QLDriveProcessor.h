@@ -68,8 +68,7 @@ public:
         Advances stepGain (may be null, then 1) one value per sample; hold is freeze with drive link and holds
         the step gain where it was. Non-finite input samples count as silence. Does nothing without an
         engine. [audio thread] */
-    void process (const juce::dsp::AudioBlock<float>& block, juce::SmoothedValue<float>* stepGain,
-                  bool hold) noexcept;
+    void process (const juce::dsp::AudioBlock<float>& block, juce::SmoothedValue<float>* stepGain, bool hold) noexcept;
 
     /** Clears every algorithm state and delay now. [audio thread] */
     void reset() noexcept;

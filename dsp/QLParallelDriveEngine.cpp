@@ -10,43 +10,43 @@
 
 namespace
 {
-inline float clampUnit (float value) noexcept
-{
-    return std::min (std::max (value, 0.0f), 1.0f);
-}
-
-inline void setRamp (PV1Ramp& ramp, float target, bool jump) noexcept
-{
-    if (jump)
-        ramp.current = target;
-
-    ramp.target = target;
-}
-
-// Copies one input channel into the dry copy; a missing channel reads as silence and non-finite
-// samples become 0 so that they cannot reach the recursive filter states.
-void copyInput (const float* in, float* dryCopy, int frames) noexcept
-{
-    if (in == nullptr)
+    inline float clampUnit (float value) noexcept
     {
-        std::fill (dryCopy, dryCopy + frames, 0.0f);
-        return;
+        return std::min (std::max (value, 0.0f), 1.0f);
     }
 
-    for (int i = 0; i < frames; ++i)
+    inline void setRamp (PV1Ramp& ramp, float target, bool jump) noexcept
     {
-        const float x = in[i];
-        dryCopy[i] = std::abs (x) <= FLT_MAX ? x : 0.0f;
+        if (jump)
+            ramp.current = target;
+
+        ramp.target = target;
     }
-}
+
+    // Copies one input channel into the dry copy; a missing channel reads as silence and non-finite
+    // samples become 0 so that they cannot reach the recursive filter states.
+    void copyInput (const float* in, float* dryCopy, int frames) noexcept
+    {
+        if (in == nullptr)
+        {
+            std::fill (dryCopy, dryCopy + frames, 0.0f);
+            return;
+        }
+
+        for (int i = 0; i < frames; ++i)
+        {
+            const float x = in[i];
+            dryCopy[i] = std::abs (x) <= FLT_MAX ? x : 0.0f;
+        }
+    }
 } // namespace
 
 extern "C"
 {
     brenvoxa_PV1_parallel_engine* brenvoxa_PV1_parallel_create (int maxFrames, float sampleRate) noexcept
     {
-        if (maxFrames <= 0 || maxFrames > pv1::maxSupportedFrames || !(sampleRate > 0.0f)
-            || !std::isfinite (sampleRate))
+        if (maxFrames <= 0 || maxFrames > pv1::maxSupportedFrames || ! (sampleRate > 0.0f)
+            || ! std::isfinite (sampleRate))
             return nullptr;
 
         try
@@ -70,7 +70,7 @@ extern "C"
         const long numRead = count >= 6 ? 6 : 5;
 
         for (long i = 0; i < numRead; ++i)
-            if (!std::isfinite (params[i]))
+            if (! std::isfinite (params[i]))
                 return -1;
 
         const float drive = clampUnit (params[0]);
@@ -84,7 +84,7 @@ extern "C"
         const float rest = 1.0f - tone;
         const float toneTarget = (1.0f - rest * rest * rest * rest) * 0.5f + tone * tone * tone * tone * 0.5f;
 
-        const bool jump = !engine->rampsInitialised;
+        const bool jump = ! engine->rampsInitialised;
         setRamp (engine->driveRamp, drive * drive * drive, jump);
         setRamp (engine->toneRamp, toneTarget, jump);
         setRamp (engine->levelRamp, level * level * level, jump);
@@ -99,10 +99,10 @@ extern "C"
                                                 int channels, brenvoxa_PV1_parallel_engine* engine) noexcept
     {
         if (frames <= 0 || engine == nullptr || (inputs == nullptr && outputs == nullptr)
-            || (channels != 1 && channels != 2) || frames > (long)engine->maxFrames)
+            || (channels != 1 && channels != 2) || frames > (long) engine->maxFrames)
             return -1;
 
-        const int n = (int)frames;
+        const int n = (int) frames;
 
         float* work[2];
         work[0] = outputs != nullptr && outputs[0] != nullptr ? outputs[0] : engine->scratch[0];

@@ -127,52 +127,52 @@ struct brenvoxa_PV1_parallel_engine
 
 namespace pv1
 {
-/** Largest block create accepts; keeps the 8x buffer lengths within int. */
-static constexpr int maxSupportedFrames = std::numeric_limits<int>::max() / 16;
+    /** Largest block create accepts; keeps the 8x buffer lengths within int. */
+    static constexpr int maxSupportedFrames = std::numeric_limits<int>::max() / 16;
 
-/** Sets up a zeroed record for maxFrames and sampleRate: ramp steps, filter constants, the
-    oversampler designs, the latency and the delay lines, and sizes every buffer. Throws
-    std::bad_alloc when memory cannot be obtained. [message thread] */
-void setup (brenvoxa_PV1_parallel_engine& engine, int maxFrames, float sampleRate);
+    /** Sets up a zeroed record for maxFrames and sampleRate: ramp steps, filter constants, the
+        oversampler designs, the latency and the delay lines, and sizes every buffer. Throws
+        std::bad_alloc when memory cannot be obtained. [message thread] */
+    void setup (brenvoxa_PV1_parallel_engine& engine, int maxFrames, float sampleRate);
 
-/** Processes one block. On entry engine.dryCopy holds the (finite) input of each processed channel;
-    the result is written to work[0 .. numChannels - 1]. numChannels is 1 or 2 and frames
-    1 .. maxFrames. [audio thread] */
-void processBlock (brenvoxa_PV1_parallel_engine& engine, float* const* work, int numChannels, int frames) noexcept;
+    /** Processes one block. On entry engine.dryCopy holds the (finite) input of each processed channel;
+        the result is written to work[0 .. numChannels - 1]. numChannels is 1 or 2 and frames
+        1 .. maxFrames. [audio thread] */
+    void processBlock (brenvoxa_PV1_parallel_engine& engine, float* const* work, int numChannels, int frames) noexcept;
 
-/** Clears the audio history and rampsInitialised; parameters and designs are kept. [audio thread] */
-void resetHistory (brenvoxa_PV1_parallel_engine& engine) noexcept;
+    /** Clears the audio history and rampsInitialised; parameters and designs are kept. [audio thread] */
+    void resetHistory (brenvoxa_PV1_parallel_engine& engine) noexcept;
 
-/** Advances the five ramps frame by frame, filling the per-sample value arrays. [audio thread] */
-void advanceRamps (brenvoxa_PV1_parallel_engine& engine, int frames) noexcept;
+    /** Advances the five ramps frame by frame, filling the per-sample value arrays. [audio thread] */
+    void advanceRamps (brenvoxa_PV1_parallel_engine& engine, int frames) noexcept;
 
-/** Half-band allpass coefficients in path order for a transition width (fraction of the higher rate)
-    and a stop-band attenuation in dB (negative). [message thread] */
-std::vector<float> designHalfBand (double transitionWidth, double attenuationDb);
+    /** Half-band allpass coefficients in path order for a transition width (fraction of the higher rate)
+        and a stop-band attenuation in dB (negative). [message thread] */
+    std::vector<float> designHalfBand (double transitionWidth, double attenuationDb);
 
-/** Low-frequency phase delay of a coefficient list, in samples of the higher rate. */
-double phaseDelay (const std::vector<float>& coefficients);
+    /** Low-frequency phase delay of a coefficient list, in samples of the higher rate. */
+    double phaseDelay (const std::vector<float>& coefficients);
 
-/** The soft clipper of the 8x rate: 0 -> 0, 1 -> 0.7217880, -1 -> -0.9732427, tending to +-1. */
-float clipSample (float x) noexcept;
+    /** The soft clipper of the 8x rate: 0 -> 0, 1 -> 0.7217880, -1 -> -0.9732427, tending to +-1. */
+    float clipSample (float x) noexcept;
 
-/** The asymmetric output trim: negative samples x 0.446, then every sample x 0.630305. */
-inline float trimSample (float x) noexcept
-{
-    return (x < 0.0f ? x * 0.446f : x) * 0.630305f;
-}
+    /** The asymmetric output trim: negative samples x 0.446, then every sample x 0.630305. */
+    inline float trimSample (float x) noexcept
+    {
+        return (x < 0.0f ? x * 0.446f : x) * 0.630305f;
+    }
 
-/** Tone-stage prototype (m1 s + P) / (s^2 + Q s + K) for a tone-ramp value 0..1. */
-struct TonePrototype
-{
-    float m1, p, q, k;
-};
+    /** Tone-stage prototype (m1 s + P) / (s^2 + Q s + K) for a tone-ramp value 0..1. */
+    struct TonePrototype
+    {
+        float m1, p, q, k;
+    };
 
-TonePrototype tonePrototype (float toneValue) noexcept;
+    TonePrototype tonePrototype (float toneValue) noexcept;
 
-/** Upsamples `frames` samples of a channel into 2 x frames samples. [audio thread] */
-void upsample (PV1HalfBandStage& stage, int channel, const float* in, float* out, int frames) noexcept;
+    /** Upsamples `frames` samples of a channel into 2 x frames samples. [audio thread] */
+    void upsample (PV1HalfBandStage& stage, int channel, const float* in, float* out, int frames) noexcept;
 
-/** Downsamples 2 x frames samples of a channel into `frames` samples. [audio thread] */
-void downsample (PV1HalfBandStage& stage, int channel, const float* in, float* out, int frames) noexcept;
+    /** Downsamples 2 x frames samples of a channel into `frames` samples. [audio thread] */
+    void downsample (PV1HalfBandStage& stage, int channel, const float* in, float* out, int frames) noexcept;
 } // namespace pv1

@@ -5,10 +5,10 @@
 
 namespace
 {
-inline float finiteOr (float value, float fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
+    inline float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
 } // namespace
 
 QLParallelDriveStage::QLParallelDriveStage() = default;
@@ -20,7 +20,7 @@ QLParallelDriveStage::~QLParallelDriveStage()
 
 void QLParallelDriveStage::prepare (int newMaxFrames, int numChannels, double newSampleRate)
 {
-    sampleRate = (float)newSampleRate;
+    sampleRate = (float) newSampleRate;
     maxFrames = newMaxFrames;
     channels = juce::jlimit (1, 2, numChannels);
 
@@ -28,9 +28,9 @@ void QLParallelDriveStage::prepare (int newMaxFrames, int numChannels, double ne
     engine = brenvoxa_PV1_parallel_create (maxFrames, sampleRate);
 
     // 20 ms: mix and drive take 0.02 in single precision (881 steps at 44.1 kHz), tone in double (882).
-    const auto rate = (double)sampleRate;
-    const int shortRampLength = juce::jmax (0, (int)std::floor (rate * (double)0.02f));
-    const int toneRampLength = juce::jmax (0, (int)std::floor (rate * 0.02));
+    const auto rate = (double) sampleRate;
+    const int shortRampLength = juce::jmax (0, (int) std::floor (rate * (double) 0.02f));
+    const int toneRampLength = juce::jmax (0, (int) std::floor (rate * 0.02));
 
     mixRamp.reset (shortRampLength);
     mixRamp.setCurrentAndTargetValue (mix);
@@ -45,8 +45,8 @@ void QLParallelDriveStage::prepare (int newMaxFrames, int numChannels, double ne
     // The proportion is set before the mixer is prepared so that its gains start there, not at the
     // mixer's own default of fully wet.
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix));
-    mixer.prepare ({ rate, (juce::uint32)maxFrames, (juce::uint32)channels });
-    mixer.setWetLatency ((float)juce::jmin (brenvoxa_PV1_parallel_get_latency_frames (engine), maxWetLatency));
+    mixer.prepare ({ rate, (juce::uint32) maxFrames, (juce::uint32) channels });
+    mixer.setWetLatency ((float) juce::jmin (brenvoxa_PV1_parallel_get_latency_frames (engine), maxWetLatency));
 
     sendParameters (toneRamp.getCurrentValue());
 }
@@ -56,7 +56,7 @@ void QLParallelDriveStage::process (juce::AudioBuffer<float>& buffer) noexcept
     const int numFrames = buffer.getNumSamples();
     const int numChannels = juce::jmin (buffer.getNumChannels(), channels);
 
-    if (!enabled || engine == nullptr || numFrames < 1 || numChannels < 1)
+    if (! enabled || engine == nullptr || numFrames < 1 || numChannels < 1)
         return;
 
     float* const* channelData = buffer.getArrayOfWritePointers();
@@ -67,7 +67,7 @@ void QLParallelDriveStage::process (juce::AudioBuffer<float>& buffer) noexcept
         float* samples = channelData[ch];
 
         for (int i = 0; i < numFrames; ++i)
-            if (!(std::abs (samples[i]) <= FLT_MAX))
+            if (! (std::abs (samples[i]) <= FLT_MAX))
                 samples[i] = 0.0f;
     }
 
@@ -76,7 +76,7 @@ void QLParallelDriveStage::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const int n = juce::jmin (maxFrames, numFrames - start);
         float* pieces[2] = { channelData[0] + start, numChannels > 1 ? channelData[1] + start : nullptr };
-        const juce::dsp::AudioBlock<float> block (pieces, (size_t)numChannels, (size_t)n);
+        const juce::dsp::AudioBlock<float> block (pieces, (size_t) numChannels, (size_t) n);
 
         mixer.pushDrySamples (block);
 

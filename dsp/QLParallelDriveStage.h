@@ -84,8 +84,9 @@ private:
     float mix = 0.0f;
     float tone = 0.5f;
 
-    juce::dsp::DryWetMixer<float> mixer{ maxWetLatency };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp{ 0.0f }, driveRamp{ 0.0f }, toneRamp{ 0.5f };
+    juce::dsp::DryWetMixer<float> mixer { maxWetLatency };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp { 0.0f }, driveRamp { 0.0f },
+        toneRamp { 0.5f };
 
     JUCE_DECLARE_NON_COPYABLE (QLParallelDriveStage)
 };

@@ -5,19 +5,19 @@
 
 namespace
 {
-/** Zeroes what is tiny, and also NaN and infinity, which compare false. */
-inline void flush (float& state, float threshold) noexcept
-{
-    const auto magnitude = std::abs (state);
+    /** Zeroes what is tiny, and also NaN and infinity, which compare false. */
+    inline void flush (float& state, float threshold) noexcept
+    {
+        const auto magnitude = std::abs (state);
 
-    if (! (magnitude > threshold && magnitude <= std::numeric_limits<float>::max()))
-        state = 0.0f;
-}
+        if (! (magnitude > threshold && magnitude <= std::numeric_limits<float>::max()))
+            state = 0.0f;
+    }
 
-inline float finiteOr (float value, float fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
+    inline float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
 } // namespace
 
 //==============================================================================
@@ -348,11 +348,8 @@ float QLStepFilter::tick (State& state, float x, float g, float r2) const noexce
 
     switch (appliedType)
     {
-        case bandPass:
-            return yBP;
-        case highPass:
-            return yHP;
-        default:
-            return yLP;
+        case bandPass: return yBP;
+        case highPass: return yHP;
+        default: return yLP;
     }
 }

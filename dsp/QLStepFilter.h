@@ -119,13 +119,13 @@ private:
     static constexpr float flushThreshold = 1.0e-8f;
 
     // Inputs
-    std::atomic<int> type{ lowPass };
-    std::atomic<float> resonance{ defaultResonance };
-    std::atomic<float> wet{ 1.0f };
-    std::atomic<float> smooth{ 0.5f };
-    std::atomic<float> rangeMinimum{ 50.0f }, rangeMaximum{ 1001.0f };
-    std::atomic<float> cutoffLeft{ 1.0f }, cutoffRight{ 1.0f };
-    std::atomic<bool> bypassLeft{ false }, bypassRight{ false };
+    std::atomic<int> type { lowPass };
+    std::atomic<float> resonance { defaultResonance };
+    std::atomic<float> wet { 1.0f };
+    std::atomic<float> smooth { 0.5f };
+    std::atomic<float> rangeMinimum { 50.0f }, rangeMaximum { 1001.0f };
+    std::atomic<float> cutoffLeft { 1.0f }, cutoffRight { 1.0f };
+    std::atomic<bool> bypassLeft { false }, bypassRight { false };
 
     // Audio-thread state
     float sampleRate = 44100.0f;
@@ -136,10 +136,10 @@ private:
 
     State left, right;
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoffGlideLeft{ 50.0f },
-        cutoffGlideRight{ 50.0f };
-    juce::SmoothedValue<float> resonanceRamp{ defaultResonance }, wetRamp{ 1.0f }, stepGainLeft{ 1.0f },
-        stepGainRight{ 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoffGlideLeft { 50.0f },
+        cutoffGlideRight { 50.0f };
+    juce::SmoothedValue<float> resonanceRamp { defaultResonance }, wetRamp { 1.0f }, stepGainLeft { 1.0f },
+        stepGainRight { 1.0f };
 
     bool frozen = false, holdCaptured = false;
     Controls current, held;

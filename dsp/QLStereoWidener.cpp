@@ -13,7 +13,7 @@ void QLStereoWidener::prepare (int maximumBlockSize, int numberOfChannels, doubl
     const auto longestMs = juce::jmax (shortDelayMs, longDelayMs);
     maximumDelaySamples = juce::jmax (0, (int) std::ceil (longestMs * 0.001f * rate));
 
-    const juce::dsp::ProcessSpec spec{ sampleRate, (juce::uint32) juce::jmax (1, blockSize), 1 };
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, blockSize), 1 };
 
     for (auto* line : { &shortDelay, &longDelay })
     {

@@ -72,7 +72,7 @@ private:
     int numChannels = 2;
     int maximumDelaySamples = 0;
 
-    Delay shortDelay{ 0 }, longDelay{ 0 };
+    Delay shortDelay { 0 }, longDelay { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLStereoWidener)
 };

@@ -21,9 +21,9 @@ public:
     /** What an installation ran into. */
     enum class Result
     {
-        installed,        ///< every step succeeded
-        folderFailed,     ///< the folder is missing and could not be created; nothing was installed
-        someFilesFailed   ///< a stray file could not be deleted, a document was missing or empty, or a write failed
+        installed,      ///< every step succeeded
+        folderFailed,   ///< the folder is missing and could not be created; nothing was installed
+        someFilesFailed ///< a stray file could not be deleted, a document was missing or empty, or a write failed
     };
 
     /** Installs the presets into the folder. */

@@ -9,7 +9,8 @@ QLFactoryPresets::QLFactoryPresets (std::vector<Document> docs)
 
 const QLFactoryPresets& QLFactoryPresets::getEmbedded()
 {
-    static const QLFactoryPresets embedded = [] {
+    static const QLFactoryPresets embedded = []
+    {
         std::vector<Document> docs;
 
         for (int i = 0; i < QLBinaryDataFactoryPresets::namedResourceListSize; ++i)

@@ -56,22 +56,16 @@ QLLibraryManager::QLLibraryManager (QLManager& m, juce::File folder, const QLFac
     quickPresetsXml = std::make_unique<juce::XmlElement> (bankTag);
 
     onImportStarted = [this]
-    {
-        manager.getPopupController().addPopupMessage (QLPopupType::importing, {}, {}, importProgress);
-    };
+    { manager.getPopupController().addPopupMessage (QLPopupType::importing, {}, {}, importProgress); };
     onImportFinished = [this]
     {
         manager.getPopupController().removePopupMessage (QLPopupType::importing, 1);
         updatePresetList();
     };
     onExportStarted = [this]
-    {
-        manager.getPopupController().addPopupMessage (QLPopupType::exporting, {}, {}, exportProgress);
-    };
+    { manager.getPopupController().addPopupMessage (QLPopupType::exporting, {}, {}, exportProgress); };
     onExportError = [this] (const juce::String& path)
-    {
-        manager.getPopupController().addPopupMessage (QLPopupType::exportFilesFailed, path);
-    };
+    { manager.getPopupController().addPopupMessage (QLPopupType::exportFilesFailed, path); };
     onExportFinished = [this]
     {
         manager.getPopupController().removePopupMessage (QLPopupType::exporting, 1);
@@ -727,7 +721,7 @@ void QLLibraryManager::readBank (const juce::XmlElement& element)
         const juce::String n ((int) state.index);
 
         state.occupied = status != nullptr && status->getBoolAttribute ("quickPreset_occupied" + n, false)
-                      && QLPresetFile::findChild (*bank, slotTag (state.index)) != nullptr;
+                         && QLPresetFile::findChild (*bank, slotTag (state.index)) != nullptr;
         state.loaded = state.occupied && ! noneLoaded && status->getBoolAttribute ("quickPreset_loaded" + n, false);
     }
 
@@ -742,7 +736,7 @@ void QLLibraryManager::restoreHistoryState (const juce::String& loadedPresetName
 
     const bool nameDiffers = loadedPresetName != loadedPreset;
     const bool bankUnchanged = sameQuickPresetStates (states, quickPresetStates)
-                            && (quickPresetsXml == nullptr || getQuickPresetBankText() == quickPresetBankXml);
+                               && (quickPresetsXml == nullptr || getQuickPresetBankText() == quickPresetBankXml);
 
     if (! bankUnchanged)
     {
@@ -847,12 +841,13 @@ void QLLibraryManager::handleImportResult (const juce::Array<juce::File>& existi
 
     const juce::WeakReference<QLLibraryManager> weak (this);
 
-    manager.getPopupController().addPopupMessage (QLPopupType::replacePresets, names, [weak, existing] (int result)
-    {
-        if (result == 1)
-            if (auto* library = weak.get())
-                library->importFiles (existing, true);
-    });
+    manager.getPopupController().addPopupMessage (QLPopupType::replacePresets, names,
+                                                  [weak, existing] (int result)
+                                                  {
+                                                      if (result == 1)
+                                                          if (auto* library = weak.get())
+                                                              library->importFiles (existing, true);
+                                                  });
 }
 
 void QLLibraryManager::exportPresetsTo (const juce::File& destination)

@@ -25,9 +25,9 @@ juce::File QLPresetFile::makeTemporaryFileFor (const juce::File& target)
     for (;;)
     {
         const auto name = "." + target.getFileName() + "."
-                        + juce::String::toHexString ((juce::int64) juce::Time::currentTimeMillis()) + "-"
-                        + juce::String::toHexString ((int) ++counter) + "-"
-                        + juce::String::toHexString (random.nextInt()) + ".tmp";
+                          + juce::String::toHexString ((juce::int64) juce::Time::currentTimeMillis()) + "-"
+                          + juce::String::toHexString ((int) ++counter) + "-"
+                          + juce::String::toHexString (random.nextInt()) + ".tmp";
         const auto file = target.getSiblingFile (name);
 
         if (! file.exists())
@@ -70,19 +70,18 @@ bool QLPresetFile::writeThroughTemporary (const juce::File& target,
 
 bool QLPresetFile::writeDocument (const juce::File& target, const juce::XmlElement& root)
 {
-    return writeThroughTemporary (target, [&root] (juce::OutputStream& out)
-    {
-        root.writeTo (out, getTextFormat());
-        return true;
-    });
+    return writeThroughTemporary (target,
+                                  [&root] (juce::OutputStream& out)
+                                  {
+                                      root.writeTo (out, getTextFormat());
+                                      return true;
+                                  });
 }
 
 bool QLPresetFile::writeBytes (const juce::File& target, const void* data, size_t numBytes)
 {
     return writeThroughTemporary (target, [data, numBytes] (juce::OutputStream& out)
-    {
-        return numBytes == 0 || out.write (data, numBytes);
-    });
+                                  { return numBytes == 0 || out.write (data, numBytes); });
 }
 
 bool QLPresetFile::writeBytesIfChanged (const juce::File& target, const void* data, size_t numBytes)
@@ -109,11 +108,12 @@ bool QLPresetFile::copyFile (const juce::File& source, const juce::File& target)
     if (! in.openedOk() || source.isDirectory())
         return false;
 
-    return writeThroughTemporary (target, [&in] (juce::OutputStream& out)
-    {
-        const auto length = in.getTotalLength();
-        return out.writeFromInputStream (in, -1) == length && in.getStatus().wasOk();
-    });
+    return writeThroughTemporary (target,
+                                  [&in] (juce::OutputStream& out)
+                                  {
+                                      const auto length = in.getTotalLength();
+                                      return out.writeFromInputStream (in, -1) == length && in.getStatus().wasOk();
+                                  });
 }
 
 std::unique_ptr<juce::XmlElement> QLPresetFile::readRoot (const juce::File& file)
@@ -176,5 +176,5 @@ bool QLPresetFile::isTemporaryFileName (const juce::String& fileName)
     const auto marker = stem.lastIndexOf ("_temp");
 
     return marker >= 0 && marker + 5 < stem.length()
-        && stem.substring (marker + 5).containsOnly ("0123456789abcdefABCDEF");
+           && stem.substring (marker + 5).containsOnly ("0123456789abcdefABCDEF");
 }

@@ -48,11 +48,12 @@ juce::ThreadPoolJob::JobStatus QLPresetImportJob::runJob()
         }
     }
 
-    juce::MessageManager::callAsync ([lib = library, existing, failed]
-    {
-        if (auto* l = lib.get())
-            l->handleImportResult (existing, failed);
-    });
+    juce::MessageManager::callAsync (
+        [lib = library, existing, failed]
+        {
+            if (auto* l = lib.get())
+                l->handleImportResult (existing, failed);
+        });
 
     return jobHasFinished;
 }

@@ -12,8 +12,8 @@ namespace
         if (reserved.contains (stem))
             return true;
 
-        return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT"))
-            && stem[3] >= '1' && stem[3] <= '9';
+        return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1'
+               && stem[3] <= '9';
     }
 } // namespace
 
@@ -29,10 +29,10 @@ bool QLPresetNameValidator::isValidName (const juce::String& name)
         if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == '/' || c == '\\')
             return false;
 
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         if (c == ':')
             return false; // would name an alternate data stream
-       #endif
+#endif
     }
 
     if (trimmed.length() >= 2 && trimmed[1] == ':' && juce::CharacterFunctions::isLetter (trimmed[0]))

@@ -9,9 +9,9 @@
     byte, so the record holds exactly these three bytes. */
 struct QLQuickPresetState
 {
-    juce::uint8 index = 0;   ///< slot number 0..15, fixed at construction
-    bool occupied = false;   ///< the bank holds a stored snapshot for the slot
-    bool loaded = false;     ///< the slot was the last one stored or recalled
+    juce::uint8 index = 0; ///< slot number 0..15, fixed at construction
+    bool occupied = false; ///< the bank holds a stored snapshot for the slot
+    bool loaded = false;   ///< the slot was the last one stored or recalled
 };
 
 static_assert (sizeof (QLQuickPresetState) == 3, "slot records are compared byte for byte");

@@ -6,11 +6,11 @@
     same resource. The tables live for the whole process and are never written. [any thread] */
 struct QLNamedResourceGroup
 {
-    int size = 0;                                    ///< number of resources
-    const char* const* names = nullptr;              ///< resource names (see makeResourceName)
-    const char* const* originalFilenames = nullptr;  ///< the file each resource was made from
-    const char* const* data = nullptr;               ///< the bytes of each resource
-    const int* sizes = nullptr;                      ///< the size of each resource in bytes
+    int size = 0;                                   ///< number of resources
+    const char* const* names = nullptr;             ///< resource names (see makeResourceName)
+    const char* const* originalFilenames = nullptr; ///< the file each resource was made from
+    const char* const* data = nullptr;              ///< the bytes of each resource
+    const int* sizes = nullptr;                     ///< the size of each resource in bytes
 
     /** Index of the resource with exactly this name, or -1 (also for a null or empty name). */
     int indexOf (const char* resourceName) const noexcept;

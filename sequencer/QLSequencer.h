@@ -87,8 +87,7 @@ public:
 
         bool operator== (const Step& other) const noexcept
         {
-            return locked == other.locked && bypassed == other.bypassed
-                   && normalizedCutoff == other.normalizedCutoff;
+            return locked == other.locked && bypassed == other.bypassed && normalizedCutoff == other.normalizedCutoff;
         }
         bool operator!= (const Step& other) const noexcept { return ! operator== (other); }
     };
@@ -413,8 +412,7 @@ public:
     /** The range (min, max) in Hz moved to a new geometric centre with the same width on the log scale,
         narrowed to stay inside 20..20001 Hz. A non-finite centre, or the current centre, gives the range back
         unchanged. [any thread] */
-    static std::pair<float, float> filterRangeForPosition (float currentMin, float currentMax,
-                                                           float centreHz) noexcept;
+    static std::pair<float, float> filterRangeForPosition (float currentMin, float currentMax, float centreHz) noexcept;
     /** True when effect slot 1 runs after the filter in a chain-order row (outside 0..5 counts as row 0). */
     static bool isDrive1Post (int order) noexcept;
 

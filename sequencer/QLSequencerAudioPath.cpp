@@ -76,8 +76,8 @@ void QLSequencer::publishControlsToDsp() noexcept
 void QLSequencer::publishDriveSettings (bool withControls) noexcept
 {
     const auto stored = driveAlgorithm.load();
-    const auto algorithm = ! effectLoaded[0].load() ? (int) QLDriveAlgorithm::none
-                                                   : (stored >= 0 && stored <= 5 ? stored : 0);
+    const auto algorithm =
+        ! effectLoaded[0].load() ? (int) QLDriveAlgorithm::none : (stored >= 0 && stored <= 5 ? stored : 0);
     const auto amount = unitOrZero (driveValue.load());
     const auto mix = unitOrZero (driveMix.load());
     const auto active = driveActive.load();
@@ -157,8 +157,8 @@ void QLSequencer::prepareToPlay (int blockSize, int numChannelsToUse, double new
 }
 
 //==============================================================================
-QLSequencer::CycleCount QLSequencer::countCycles (CycleTracker& tracker, const ClockContext& context,
-                                                  int numSamples, int generation) noexcept
+QLSequencer::CycleCount QLSequencer::countCycles (CycleTracker& tracker, const ClockContext& context, int numSamples,
+                                                  int generation) noexcept
 {
     const auto sps = context.stepsPerSample;
 
@@ -180,10 +180,9 @@ QLSequencer::CycleCount QLSequencer::countCycles (CycleTracker& tracker, const C
         return { true, 0 };
     }
 
-    const bool continuing = tracker.valid && generation == tracker.generation
-                            && context.numSteps == tracker.numSteps && context.rangeStart == tracker.rangeStart
-                            && context.rangeEnd == tracker.rangeEnd && context.motion == tracker.motion
-                            && sps == tracker.stepsPerSample
+    const bool continuing = tracker.valid && generation == tracker.generation && context.numSteps == tracker.numSteps
+                            && context.rangeStart == tracker.rangeStart && context.rangeEnd == tracker.rangeEnd
+                            && context.motion == tracker.motion && sps == tracker.stepsPerSample
                             && std::abs (context.startStep - tracker.nextStart) <= std::max (0.25 * sps, 1.0e-7);
 
     const auto previous = continuing ? tracker.lastPosition : context.startStep;
@@ -202,8 +201,7 @@ QLSequencer::CycleCount QLSequencer::countCycles (CycleTracker& tracker, const C
                       * (QLStepClock::sanitiseMotion (context.motion) == QLStepClock::pingPong ? 2.0 : 1.0);
     const auto passes = std::floor (last / unit) - std::floor (previous / unit);
 
-    return { ! continuing,
-             (int) std::clamp (passes, 0.0, (double) std::numeric_limits<int>::max()) };
+    return { ! continuing, (int) std::clamp (passes, 0.0, (double) std::numeric_limits<int>::max()) };
 }
 
 void QLSequencer::countInfinityPasses (const ClockContext& context, int numSamples) noexcept
@@ -240,7 +238,10 @@ void QLSequencer::countStepPasses (const ClockContext& context, int numSamples) 
     const auto result = countCycles (stepTracker, context, numSamples, generation);
 
     const auto publish = [this]
-    { stepTrackerProgress.store ((uint64_t (uint32_t (stepTrackerEpoch)) << 32) | uint64_t (uint32_t (stepTrackerPasses))); };
+    {
+        stepTrackerProgress.store ((uint64_t (uint32_t (stepTrackerEpoch)) << 32)
+                                   | uint64_t (uint32_t (stepTrackerPasses)));
+    };
 
     if (result.restarted || generation != stepTrackerAppliedGeneration)
     {
@@ -250,8 +251,8 @@ void QLSequencer::countStepPasses (const ClockContext& context, int numSamples) 
         publish();
     }
 
-    stepTrackerPasses = (int) std::min<int64_t> (int64_t (stepTrackerPasses) + result.passes,
-                                                 std::numeric_limits<int>::max());
+    stepTrackerPasses =
+        (int) std::min<int64_t> (int64_t (stepTrackerPasses) + result.passes, std::numeric_limits<int>::max());
     publish();
     stepClockGenerationSeen.store (generation);
 }
@@ -259,8 +260,8 @@ void QLSequencer::countStepPasses (const ClockContext& context, int numSamples) 
 bool QLSequencer::isSlotAudible (int numChannelsInBlock) const noexcept
 {
     const auto stored = driveAlgorithm.load();
-    const auto algorithm = ! effectLoaded[0].load() ? (int) QLDriveAlgorithm::none
-                                                   : (stored >= 0 && stored <= 5 ? stored : 0);
+    const auto algorithm =
+        ! effectLoaded[0].load() ? (int) QLDriveAlgorithm::none : (stored >= 0 && stored <= 5 ? stored : 0);
 
     if (algorithm == (int) QLDriveAlgorithm::none || ! audioPattern.driveActive || ! (audioPattern.driveMix > 0.001f))
         return false;
@@ -430,9 +431,9 @@ void QLSequencer::process (juce::AudioBuffer<float>& buffer) noexcept
 
         if (clockRuns)
         {
-            length = QLStepClock::findStepChange (positionSamples, stepsPerSample, offset, offset + length, sh, rs, re,
-                                                  mo)
-                     - offset;
+            length =
+                QLStepClock::findStepChange (positionSamples, stepsPerSample, offset, offset + length, sh, rs, re, mo)
+                - offset;
 
             const auto firstStep = (double (offset) + positionSamples) * stepsPerSample;
             const auto lastStep = (double (offset + length - 1) + positionSamples) * stepsPerSample;

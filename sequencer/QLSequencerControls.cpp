@@ -280,8 +280,8 @@ void QLSequencer::setFilterFrequencyRange (float minHz, float maxHz, bool fromHo
     if (fromHost)
         return;
 
-    const auto centre = std::clamp (std::sqrt ((double) minHz * (double) maxHz), (double) minFilterHz,
-                                    (double) maxFilterHz);
+    const auto centre =
+        std::clamp (std::sqrt ((double) minHz * (double) maxHz), (double) minFilterHz, (double) maxFilterHz);
 
     notifyHostParameter (HostParameter::minFrequency, clamp01 ((minHz - minFilterHz) / 19981.0f));
     notifyHostParameter (HostParameter::maxFrequency, clamp01 ((maxHz - minFilterHz) / 19981.0f));

@@ -426,12 +426,12 @@ void QLSequencer::applyMomentaryRemix (bool on)
                 // What the view shows: curves built at a pending complexity.
                 if (const auto pending = pendingComplexity.load(); pending >= 0.0)
                 {
-                    copy.left = applyComplexityToShape (copy.sourceValid ? copy.sourceLeft : copy.left,
-                                                        (float) pending);
+                    copy.left =
+                        applyComplexityToShape (copy.sourceValid ? copy.sourceLeft : copy.left, (float) pending);
 
                     if (stereoSequencerActive.load())
-                        copy.right = applyComplexityToShape (copy.sourceValid ? copy.sourceRight : copy.right,
-                                                             (float) pending);
+                        copy.right =
+                            applyComplexityToShape (copy.sourceValid ? copy.sourceRight : copy.right, (float) pending);
                 }
 
                 remixSavedDrawCurves = copy;

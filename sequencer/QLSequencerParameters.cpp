@@ -29,9 +29,10 @@ namespace
     constexpr double logSpan = 6.907805277732178;
 
     const std::array<const char*, 5> algorithmNames { "Density", "Drive", "Crush", "Comb", "Lo-Fi" };
-    const std::array<const char*, 6> chainOrderNames { "Filter > FX1 > FX2", "Filter > FX2 > FX1",
-                                                       "FX1 > Filter > FX2", "FX2 > Filter > FX1",
-                                                       "FX1 > FX2 > Filter", "FX2 > FX1 > Filter" };
+    const std::array<const char*, 6> chainOrderNames {
+        "Filter > FX1 > FX2", "Filter > FX2 > FX1", "FX1 > Filter > FX2",
+        "FX2 > Filter > FX1", "FX1 > FX2 > Filter", "FX2 > FX1 > Filter"
+    };
 
     float clamp01 (float v) noexcept
     {
@@ -194,9 +195,9 @@ namespace
 
         switch (control)
         {
-            case 0:  return Text::fixed ((double) (45.0f * std::pow (71.111115f, u)), 2) + " Hz";
-            case 1:  return Text::fixed ((double) (154.0f * u - 72.0f), 2) + "%";
-            case 2:  return Text::fixed ((double) (300.0f * std::pow (160.0f, u)), 2) + " Hz";
+            case 0: return Text::fixed ((double) (45.0f * std::pow (71.111115f, u)), 2) + " Hz";
+            case 1: return Text::fixed ((double) (154.0f * u - 72.0f), 2) + "%";
+            case 2: return Text::fixed ((double) (300.0f * std::pow (160.0f, u)), 2) + " Hz";
             default: return Text::fixed ((double) (100.0f * u), 2) + "%";
         }
     }
@@ -215,9 +216,9 @@ namespace
 
         switch (control)
         {
-            case 0:  r = x < 45.0f ? 0.0f : std::log (std::min (x, 3200.0f) / 45.0f) / 4.2642436f; break;
-            case 1:  r = (x + 72.0f) / 154.0f; break;
-            case 2:  r = x < 300.0f ? 0.0f : std::log (std::min (x, 48000.0f) / 300.0f) / 5.0751739f; break;
+            case 0: r = x < 45.0f ? 0.0f : std::log (std::min (x, 3200.0f) / 45.0f) / 4.2642436f; break;
+            case 1: r = (x + 72.0f) / 154.0f; break;
+            case 2: r = x < 300.0f ? 0.0f : std::log (std::min (x, 48000.0f) / 300.0f) / 5.0751739f; break;
             default: r = x * 0.01f; break;
         }
 
@@ -296,7 +297,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::getNumOfStepsInSequencer()
 {
     const Range range (2.0f, 64.0f);
     auto d = describe (nameFrom (QLControlIDs::sequenceLength), 63, true, range.convertTo0to1 (16.0f), true);
-    d.setValue = [this, range] (float v) { setNumOfSteps ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true, false); };
+    d.setValue = [this, range] (float v)
+    { setNumOfSteps ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true, false); };
     d.getValue = [this, range] { return range.convertTo0to1 ((float) getNumStepsForHost()); };
     setSteppedTexts (d, range);
     return build (*this, d, slotOf (HostParameter::sequenceLength));
@@ -306,7 +308,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::getQuantizationParameter()
 {
     const Range range (0.0f, 11.0f);
     auto d = describe (nameFrom (QLControlIDs::sequenceQuantization), 12, true, range.convertTo0to1 (5.0f), true);
-    d.setValue = [this, range] (float v) { setQuantization ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
+    d.setValue = [this, range] (float v)
+    { setQuantization ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
     d.getValue = [this, range] { return range.convertTo0to1 ((float) quantization.load()); };
     setListTexts (d, range, quantizationNames);
     return build (*this, d, slotOf (HostParameter::quantization));
@@ -326,7 +329,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::getInfinityStepsParameter()
 {
     const Range range (1.0f, 16.0f);
     auto d = describe (nameFrom (QLControlIDs::infinitySteps), 16, true, 0.0f, true);
-    d.setValue = [this, range] (float v) { setInfinitySteps ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
+    d.setValue = [this, range] (float v)
+    { setInfinitySteps ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
     d.getValue = [this, range] { return range.convertTo0to1 ((float) getInfinityStepsForHost()); };
     setSteppedTexts (d, range);
     return build (*this, d, slotOf (HostParameter::infinitySteps));
@@ -363,7 +367,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::getDisGrowStepsParameter()
 {
     const Range range (1.0f, 64.0f);
     auto d = describe (nameFrom (QLControlIDs::disGrowSteps), 64, true, 0.0f, true);
-    d.setValue = [this, range] (float v) { setDisGrowStepsSize ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
+    d.setValue = [this, range] (float v)
+    { setDisGrowStepsSize ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
     d.getValue = [this, range] { return range.convertTo0to1 ((float) getDisGrowStepsForHost()); };
     setSteppedTexts (d, range);
     return build (*this, d, slotOf (HostParameter::disGrowSteps));
@@ -560,7 +565,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::getFilterTypeParameter()
 {
     const Range range (0.0f, 2.0f);
     auto d = describe (nameFrom (QLControlIDs::filterType), 3, true, 0.0f, true);
-    d.setValue = [this, range] (float v) { setFilterType ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
+    d.setValue = [this, range] (float v)
+    { setFilterType ((juce::uint8) roundToInt (range.convertFrom0to1 (v)), true); };
     d.getValue = [this, range] { return range.convertTo0to1 ((float) filterType.load()); };
     setListTexts (d, range, { "LP", "BP", "HP" });
     return build (*this, d, slotOf (HostParameter::filterType));
@@ -628,7 +634,8 @@ std::unique_ptr<QLExposedParameter> QLSequencer::makeDriveAlgorithmParameter (in
     auto d = describe (first ? "Drive1 Algorithm" : "Drive2 Algorithm", 5, true, first ? 0.0f : 0.25f, true);
 
     if (first)
-        d.setValue = [this] (float v) { setDriveAlgorithm (0, (QLDriveAlgorithm) roundToInt (4.0f * clamp01 (v)), true); };
+        d.setValue = [this] (float v)
+        { setDriveAlgorithm (0, (QLDriveAlgorithm) roundToInt (4.0f * clamp01 (v)), true); };
     else
         d.setValue = [] (float) {};
 

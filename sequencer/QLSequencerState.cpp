@@ -31,17 +31,26 @@ namespace
     const char* const algorithmNames[] { "density", "pv1", "fracture", "comb", "lofi", "none" };
 
     /** Names of the first slot's effect controls, in control order. */
-    const char* const effectControlNames[] { "effect1CombCenter",      "effect1CombFeedback", "effect1RingFrequency",
-                                             "effect1RingShape",       "effect1DensityHighPass",
-                                             "effect1DriveTone",       "effect1CrushDepth" };
+    const char* const effectControlNames[] { "effect1CombCenter", "effect1CombFeedback",    "effect1RingFrequency",
+                                             "effect1RingShape",  "effect1DensityHighPass", "effect1DriveTone",
+                                             "effect1CrushDepth" };
 
     /** Attributes of the second slot that older presets carry; never read (but "drive2Post") and dropped on save. */
-    const char* const legacySecondSlotAttributes[] {
-        "drive2Algorithm",     "effect2Loaded",        "drive2Value",          "drive2Active",
-        "drive2Mix",           "drive2Post",           "drive2Link",           "drive2Stereo",
-        "effect2CombCenter",   "effect2CombFeedback",  "effect2RingFrequency", "effect2RingShape",
-        "effect2DensityHighPass", "effect2DriveTone",  "effect2CrushDepth"
-    };
+    const char* const legacySecondSlotAttributes[] { "drive2Algorithm",
+                                                     "effect2Loaded",
+                                                     "drive2Value",
+                                                     "drive2Active",
+                                                     "drive2Mix",
+                                                     "drive2Post",
+                                                     "drive2Link",
+                                                     "drive2Stereo",
+                                                     "effect2CombCenter",
+                                                     "effect2CombFeedback",
+                                                     "effect2RingFrequency",
+                                                     "effect2RingShape",
+                                                     "effect2DensityHighPass",
+                                                     "effect2DriveTone",
+                                                     "effect2CrushDepth" };
 
     const char* const curveTags[] { "Left", "Right", "SourceLeft", "SourceRight" };
 
@@ -55,7 +64,7 @@ namespace
         };
 
         static constexpr NameAndAlgorithm table[] {
-            { "density", QLDriveAlgorithm::density }, { "pv1", QLDriveAlgorithm::drive },
+            { "density", QLDriveAlgorithm::density },  { "pv1", QLDriveAlgorithm::drive },
             { "commutator", QLDriveAlgorithm::drive }, { "fracture", QLDriveAlgorithm::crush },
             { "edge", QLDriveAlgorithm::crush },       { "comb", QLDriveAlgorithm::comb },
             { "lofi", QLDriveAlgorithm::loFi },        { "ring", QLDriveAlgorithm::loFi },
@@ -390,8 +399,8 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
             curves.snapY = draw->getBoolAttribute ("snapY", true);
             curves.gridX = draw->getIntAttribute ("gridX", 16);
             curves.gridY = draw->getIntAttribute ("gridY", 8);
-            curves.sourceValid = draw->getChildByName ("SourceLeft") != nullptr
-                                 && draw->getChildByName ("SourceRight") != nullptr;
+            curves.sourceValid =
+                draw->getChildByName ("SourceLeft") != nullptr && draw->getChildByName ("SourceRight") != nullptr;
 
             const auto shapes = curvesOf (curves);
 
@@ -428,8 +437,8 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
     // Snake: a child without version 1 counts as absent.
     {
         const auto* snake = e.getChildByName ("Snake");
-        const auto counts = snake != nullptr && snake->hasAttribute ("version")
-                            && snake->getIntAttribute ("version") == 1;
+        const auto counts =
+            snake != nullptr && snake->hasAttribute ("version") && snake->getIntAttribute ("version") == 1;
 
         if (counts)
         {

@@ -83,8 +83,7 @@ int QLStepClock::stepAt (double stepPosition, double shuffle, int rangeStart, in
     return stepForCounter (stepCounterAt (stepPosition, shuffle), rangeStart, rangeEnd, motion);
 }
 
-double QLStepClock::fractionAt (double stepPosition, double shuffle, int rangeStart, int rangeEnd,
-                                int motion) noexcept
+double QLStepClock::fractionAt (double stepPosition, double shuffle, int rangeStart, int rangeEnd, int motion) noexcept
 {
     if (! std::isfinite (stepPosition))
         return 0.0;
@@ -110,8 +109,7 @@ double QLStepClock::fractionAt (double stepPosition, double shuffle, int rangeSt
     return frac;
 }
 
-double QLStepClock::drawPosition (double stepPosition, int rangeStart, int rangeEnd, int motion,
-                                  int numSteps) noexcept
+double QLStepClock::drawPosition (double stepPosition, int rangeStart, int rangeEnd, int motion, int numSteps) noexcept
 {
     motion = sanitiseMotion (motion);
 
@@ -136,15 +134,16 @@ double QLStepClock::drawPosition (double stepPosition, int rangeStart, int range
     return std::isfinite (position) ? std::clamp (position, 0.0, 1.0) : 0.0;
 }
 
-int QLStepClock::findStepChange (double positionSamples, double stepsPerSample, int from, int end,
-                                 double shuffle, int rangeStart, int rangeEnd, int motion) noexcept
+int QLStepClock::findStepChange (double positionSamples, double stepsPerSample, int from, int end, double shuffle,
+                                 int rangeStart, int rangeEnd, int motion) noexcept
 {
     if (end <= from + 1 || ! std::isfinite (positionSamples) || ! std::isfinite (stepsPerSample)
         || stepsPerSample <= 0.0)
         return std::max (end, from);
 
     const auto swing = sanitiseShuffle (shuffle) * maxSwing;
-    const auto counterAt = [&] (int s) { return stepCounterAt ((double (s) + positionSamples) * stepsPerSample, shuffle); };
+    const auto counterAt = [&] (int s)
+    { return stepCounterAt ((double (s) + positionSamples) * stepsPerSample, shuffle); };
 
     auto counter = counterAt (from);
     const auto firstStep = stepForCounter (counter, rangeStart, rangeEnd, motion);

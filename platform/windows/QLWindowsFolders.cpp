@@ -1,7 +1,7 @@
 #include "platform/windows/QLWindowsFolders.h"
 
 #if JUCE_WINDOWS
- #include <shlobj.h>
+#include <shlobj.h>
 #endif
 
 juce::File QLWindowsFolders::getFolder (bool presets, const ShellFolderLookup& lookup)

@@ -1,5 +1,5 @@
-#include "core/QLColours.h"
 #include "core/QLConstants.h"
+#include "core/QLColours.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,8 @@ TEST (ConstantsTest, ControlIdentifiersTable)
         for (int c = 0; c < 7; ++c)
         {
             EXPECT_TRUE (mappingRows.insert (QLControlIDs::effectControlMappingRows[size_t (slot)][size_t (c)]).second);
-            EXPECT_TRUE (parameters.insert (QLControlIDs::effectControlParameterIndices[size_t (slot)][size_t (c)]).second);
+            EXPECT_TRUE (
+                parameters.insert (QLControlIDs::effectControlParameterIndices[size_t (slot)][size_t (c)]).second);
         }
 
     // 85 mapping rows 0..84; the control parameters leave 59 - 36 - 14 = 9 indices to the rest.
@@ -258,8 +259,8 @@ TEST (ConstantsTest, TagsAndLists)
     EXPECT_EQ (pluginStateTag, "quenlark.veltrace2_State");
     EXPECT_EQ (presetRootTag, "ZUrevuvediRed");
     EXPECT_EQ (presetFileExtension, "vtrc");
-    EXPECT_EQ (quantizationNames,
-               juce::StringArray ({ "1/1", "1/2", "1/3", "1/4", "1/6", "1/8", "1/12", "1/16", "1/24", "1/32", "1/48", "1/64" }));
+    EXPECT_EQ (quantizationNames, juce::StringArray ({ "1/1", "1/2", "1/3", "1/4", "1/6", "1/8", "1/12", "1/16", "1/24",
+                                                       "1/32", "1/48", "1/64" }));
     ASSERT_EQ (midiChannelNames.size(), 17);
     EXPECT_EQ (midiChannelNames[0], "OMNI");
     for (int i = 1; i <= 16; ++i)

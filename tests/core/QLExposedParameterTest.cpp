@@ -23,7 +23,8 @@ namespace
             d.isDiscrete = true;
             d.defaultValue = 0.3f;
             d.isMeta = meta;
-            d.setValue = [this] (float v) {
+            d.setValue = [this] (float v)
+            {
                 model = v;
                 ++sets;
             };
@@ -48,7 +49,9 @@ TEST (ExposedParameterTest, HostValuesAreClampedAndNonFiniteIgnored)
         float applied;
         int sets;
     };
-    const Case cases[] = { { 1.7f, 1.0f, 1 }, { -0.2f, 0.0f, 1 }, { 0.4f, 0.4f, 1 },
+    const Case cases[] = { { 1.7f, 1.0f, 1 },
+                           { -0.2f, 0.0f, 1 },
+                           { 0.4f, 0.4f, 1 },
                            { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0 },
                            { std::numeric_limits<float>::infinity(), 0.0f, 0 } };
     for (const auto& c : cases)

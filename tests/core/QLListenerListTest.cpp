@@ -55,8 +55,8 @@ TEST_F (ListenerListTest, ListenersRemovedDuringACallAreSkippedAndTheRestStillCa
     struct Case
     {
         const char* name;
-        int remover;       // listener whose callback removes
-        int removed;       // listener it removes
+        int remover; // listener whose callback removes
+        int removed; // listener it removes
         std::vector<int> expected;
     };
 
@@ -97,10 +97,12 @@ TEST_F (ListenerListTest, CallsFromAnotherThreadArriveInOrderOnTheMessageThread)
     std::thread::id deliveredOn;
     a.onPing = [&] { deliveredOn = std::this_thread::get_id(); };
 
-    std::thread worker ([&] {
-        for (int i = 0; i < 3; ++i)
-            list.call ([i] (Probe& p) { p.ping (i); });
-    });
+    std::thread worker (
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                list.call ([i] (Probe& p) { p.ping (i); });
+        });
     worker.join();
 
     EXPECT_TRUE (log.empty());

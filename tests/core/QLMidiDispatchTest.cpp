@@ -13,7 +13,10 @@ namespace
 {
     using Bytes = std::vector<juce::uint8>;
 
-    juce::uint8 cc (int channel = 1) { return juce::uint8 (0xb0 + channel - 1); }
+    juce::uint8 cc (int channel = 1)
+    {
+        return juce::uint8 (0xb0 + channel - 1);
+    }
 
     class MidiDispatchTest : public qltest::MessageThreadTest
     {
@@ -70,8 +73,12 @@ namespace
             { "bypass cc 64 is on", 0, false, { { cc(), 20, 64 } }, bypass, 1.0 },
             { "bypass note-on inverts", 0, true, { { 0x90, 60, 100 } }, bypass, 1.0 },
             { "bypass note-off keeps", 0, true, { { 0x90, 60, 100 }, { 0x80, 60, 0 } }, bypass, 1.0 },
-            { "bypass second note-on inverts back", 0, true, { { 0x90, 60, 1 }, { 0x90, 60, 0 }, { 0x90, 60, 1 } },
-              bypass, 0.0 },
+            { "bypass second note-on inverts back",
+              0,
+              true,
+              { { 0x90, 60, 1 }, { 0x90, 60, 0 }, { 0x90, 60, 1 } },
+              bypass,
+              0.0 },
             { "play note-on starts", 2, true, { { 0x90, 60, 100 } }, playing, 1.0 },
             { "play note-off stops", 2, true, { { 0x90, 60, 100 }, { 0x80, 60, 0 } }, playing, 0.0 },
             { "freeze held", 82, true, { { 0x90, 60, 100 } }, freeze, 1.0 },
@@ -292,8 +299,8 @@ namespace
 
     TEST_F (MidiDispatchTest, AudioPathNeitherAllocatesNorLocks)
     {
-        for (const auto& [index, number] : { std::pair { 0, 20 }, { 3, 21 }, { 14, 22 }, { 13, 23 }, { 84, 24 },
-                                            { 83, 25 }, { 8, 26 } })
+        for (const auto& [index, number] :
+             { std::pair { 0, 20 }, { 3, 21 }, { 14, 22 }, { 13, 23 }, { 84, 24 }, { 83, 25 }, { 8, 26 } })
             mapCC (index, number);
 
         std::vector<Bytes> messages;

@@ -63,7 +63,10 @@ namespace
         Recorder recorder;
     };
 
-    std::unique_ptr<juce::XmlElement> parse (const char* text) { return juce::parseXML (juce::String (text)); }
+    std::unique_ptr<juce::XmlElement> parse (const char* text)
+    {
+        return juce::parseXML (juce::String (text));
+    }
 
     juce::String singleLine (const juce::XmlElement& e)
     {
@@ -76,15 +79,16 @@ namespace
     {
     public:
         explicit Watchdog (std::chrono::seconds limit)
-            : thread ([this, limit]
-                      {
-                          std::unique_lock<std::mutex> l (mutex);
-                          if (! done.wait_for (l, limit, [this] { return finished; }))
-                          {
-                              std::fprintf (stderr, "deadlock: section did not finish\n");
-                              std::abort();
-                          }
-                      })
+            : thread (
+                [this, limit]
+                {
+                    std::unique_lock<std::mutex> l (mutex);
+                    if (! done.wait_for (l, limit, [this] { return finished; }))
+                    {
+                        std::fprintf (stderr, "deadlock: section did not finish\n");
+                        std::abort();
+                    }
+                })
         {
         }
 
@@ -109,24 +113,91 @@ namespace
 //==============================================================================
 TEST_F (MidiMappingsTest, TableHoldsTheEightyFiveControlsUnassigned)
 {
-    const char* expected[Manager::numMappings] = {
-        "Bypass", "Transport_Sync", "Transport_Play", "Transport_Bpm", "Decrement_Preset", "Increment_Preset",
-        "Reset_Sequencer", "Save", "Undo", "Redo", "Stereo_Sequencers", "Lock_Steps_Active", "Reset_Lock_Steps",
-        "Complexity", "Infinity_Steps", "Global_Random", "Random_Mode", "Remix_Mode", "Instant", "Infinity_Active",
-        "Flow_Mode", "Sequence_Length", "Sequence_Quantization", "Motion", "Dry_Wet", "Move_Sequence_To_Right",
-        "Move_Sequence_To_Left", "StepSliderPosition_Filter_Frequency", "Min_Frequency_Filter",
-        "Max_Frequency_Filter", "Filter_Type", "Resonance", "Drive1_State", "Drive1_Value", "Drive1_Wet",
-        "Drive1_PrePost", "Drive1_Stereo", "Drive1_Link", "Drive2_State", "Drive2_Value", "Drive2_Wet",
-        "Drive2_PrePost", "Drive2_Stereo", "Drive2_Link", "Clear_All_Quick_Presets", "Quick_Preset_1",
-        "Quick_Preset_2", "Quick_Preset_3", "Quick_Preset_4", "Quick_Preset_5", "Quick_Preset_6", "Quick_Preset_7",
-        "Quick_Preset_8", "Quick_Preset_9", "Quick_Preset_10", "Quick_Preset_11", "Quick_Preset_12",
-        "Quick_Preset_13", "Quick_Preset_14", "Quick_Preset_15", "Quick_Preset_16", "Shuffle", "Smoother",
-        "Dis_Enabled", "Dis_Grow_Enabled", "Dis_Grow_Steps", "Sequence_Start", "Sequence_End", "Effect1_Comb_Center",
-        "Effect1_Comb_Feedback", "Effect1_Ring_Frequency", "Effect1_Ring_Shape", "Effect2_Comb_Center",
-        "Effect2_Comb_Feedback", "Effect2_Ring_Frequency", "Effect2_Ring_Shape", "Effect1_Density_High_Pass",
-        "Effect1_Drive_Tone", "Effect1_Crush_Depth", "Effect2_Density_High_Pass", "Effect2_Drive_Tone",
-        "Effect2_Crush_Depth", "Freeze", "Filter Position", "Filter Depth"
-    };
+    const char* expected[Manager::numMappings] = { "Bypass",
+                                                   "Transport_Sync",
+                                                   "Transport_Play",
+                                                   "Transport_Bpm",
+                                                   "Decrement_Preset",
+                                                   "Increment_Preset",
+                                                   "Reset_Sequencer",
+                                                   "Save",
+                                                   "Undo",
+                                                   "Redo",
+                                                   "Stereo_Sequencers",
+                                                   "Lock_Steps_Active",
+                                                   "Reset_Lock_Steps",
+                                                   "Complexity",
+                                                   "Infinity_Steps",
+                                                   "Global_Random",
+                                                   "Random_Mode",
+                                                   "Remix_Mode",
+                                                   "Instant",
+                                                   "Infinity_Active",
+                                                   "Flow_Mode",
+                                                   "Sequence_Length",
+                                                   "Sequence_Quantization",
+                                                   "Motion",
+                                                   "Dry_Wet",
+                                                   "Move_Sequence_To_Right",
+                                                   "Move_Sequence_To_Left",
+                                                   "StepSliderPosition_Filter_Frequency",
+                                                   "Min_Frequency_Filter",
+                                                   "Max_Frequency_Filter",
+                                                   "Filter_Type",
+                                                   "Resonance",
+                                                   "Drive1_State",
+                                                   "Drive1_Value",
+                                                   "Drive1_Wet",
+                                                   "Drive1_PrePost",
+                                                   "Drive1_Stereo",
+                                                   "Drive1_Link",
+                                                   "Drive2_State",
+                                                   "Drive2_Value",
+                                                   "Drive2_Wet",
+                                                   "Drive2_PrePost",
+                                                   "Drive2_Stereo",
+                                                   "Drive2_Link",
+                                                   "Clear_All_Quick_Presets",
+                                                   "Quick_Preset_1",
+                                                   "Quick_Preset_2",
+                                                   "Quick_Preset_3",
+                                                   "Quick_Preset_4",
+                                                   "Quick_Preset_5",
+                                                   "Quick_Preset_6",
+                                                   "Quick_Preset_7",
+                                                   "Quick_Preset_8",
+                                                   "Quick_Preset_9",
+                                                   "Quick_Preset_10",
+                                                   "Quick_Preset_11",
+                                                   "Quick_Preset_12",
+                                                   "Quick_Preset_13",
+                                                   "Quick_Preset_14",
+                                                   "Quick_Preset_15",
+                                                   "Quick_Preset_16",
+                                                   "Shuffle",
+                                                   "Smoother",
+                                                   "Dis_Enabled",
+                                                   "Dis_Grow_Enabled",
+                                                   "Dis_Grow_Steps",
+                                                   "Sequence_Start",
+                                                   "Sequence_End",
+                                                   "Effect1_Comb_Center",
+                                                   "Effect1_Comb_Feedback",
+                                                   "Effect1_Ring_Frequency",
+                                                   "Effect1_Ring_Shape",
+                                                   "Effect2_Comb_Center",
+                                                   "Effect2_Comb_Feedback",
+                                                   "Effect2_Ring_Frequency",
+                                                   "Effect2_Ring_Shape",
+                                                   "Effect1_Density_High_Pass",
+                                                   "Effect1_Drive_Tone",
+                                                   "Effect1_Crush_Depth",
+                                                   "Effect2_Density_High_Pass",
+                                                   "Effect2_Drive_Tone",
+                                                   "Effect2_Crush_Depth",
+                                                   "Freeze",
+                                                   "Filter Position",
+                                                   "Filter Depth" };
     const std::set<int> notMappable { 38, 39, 40, 41, 42, 43, 72, 73, 74, 75, 79, 80, 81 };
 
     for (int i = 0; i < Manager::numMappings; ++i)
@@ -174,11 +245,12 @@ TEST_F (MidiMappingsTest, PackedWordsOfTheAudioSideTable)
         bool ccMode;
         uint32_t word;
     };
-    const Case cases[] = {
-        { 64, 255, true, 0x1ff40 },   { 300, 60, false, 0x3cff }, { -1, 127, true, 0x17fff },
-        { 0, 0, false, 0x0 },         { 128, -5, true, 0x1ffff }, { 127, 128, false, 0xff7f },
-        { 5, 0x10005, true, 0x1ff05 }, // a note far outside 0..127 must not leak into other bits
-    };
+    const Case
+        cases[] = {
+            { 64, 255, true, 0x1ff40 },    { 300, 60, false, 0x3cff }, { -1, 127, true, 0x17fff },
+            { 0, 0, false, 0x0 },          { 128, -5, true, 0x1ffff }, { 127, 128, false, 0xff7f },
+            { 5, 0x10005, true, 0x1ff05 }, // a note far outside 0..127 must not leak into other bits
+        };
 
     for (const auto& c : cases)
     {
@@ -212,7 +284,10 @@ TEST_F (MidiMappingsTest, EditsStoreClampAndNotifyOnlyOnChange)
     };
 
     const Case cases[] = {
-        { "cc stored unclamped", [] (Manager& m) { m.setControllerCC (3, 300); }, 3, { true, 300, 255 },
+        { "cc stored unclamped",
+          [] (Manager& m) { m.setControllerCC (3, 300); },
+          3,
+          { true, 300, 255 },
           { "mappings" } },
         { "same cc again", [] (Manager& m) { m.setControllerCC (3, 255); }, 3, { true, 255, 255 }, {} },
         { "note", [] (Manager& m) { m.setControllerNote (4, 61); }, 4, { true, 255, 61 }, { "mappings" } },
@@ -227,10 +302,16 @@ TEST_F (MidiMappingsTest, EditsStoreClampAndNotifyOnlyOnChange)
           5,
           { false, 12, 60 },
           { "mappings", "mappings" } },
-        { "assign non-mappable", [] (Manager& m) { m.assignControllerNumber (40, 9, true); }, 40, { true, 9, 255 },
+        { "assign non-mappable",
+          [] (Manager& m) { m.assignControllerNumber (40, 9, true); },
+          40,
+          { true, 9, 255 },
           { "mappings" } },
-        { "clear notifies when nothing assigned", [] (Manager& m) { m.clearMidiAssignment (6); }, 6,
-          { true, 255, 255 }, { "mappings" } },
+        { "clear notifies when nothing assigned",
+          [] (Manager& m) { m.clearMidiAssignment (6); },
+          6,
+          { true, 255, 255 },
+          { "mappings" } },
         { "reset keeps modes",
           [] (Manager& m)
           {
@@ -302,12 +383,11 @@ TEST_F (MidiMappingsTest, SavesOnlyAssignedMappableEntriesInTheFixedForm)
 
     juce::XmlElement parent ("midiMappings");
     mappings.saveToXml (&parent, false);
-    EXPECT_EQ (singleLine (parent),
-               "<midiMappings midiInputChannel=\"3\"><MidiMappings version=\"1\">"
-               "<Mapping name=\"Bypass\" cId=\"0\" cc=\"64\" ccMode=\"1\"/>"
-               "<Mapping name=\"Complexity\" cId=\"13\" cc=\"300\" ccMode=\"1\"/>"
-               "<Mapping name=\"Freeze\" cId=\"82\" cc=\"20\" note=\"36\" ccMode=\"0\"/>"
-               "</MidiMappings></midiMappings>");
+    EXPECT_EQ (singleLine (parent), "<midiMappings midiInputChannel=\"3\"><MidiMappings version=\"1\">"
+                                    "<Mapping name=\"Bypass\" cId=\"0\" cc=\"64\" ccMode=\"1\"/>"
+                                    "<Mapping name=\"Complexity\" cId=\"13\" cc=\"300\" ccMode=\"1\"/>"
+                                    "<Mapping name=\"Freeze\" cId=\"82\" cc=\"20\" note=\"36\" ccMode=\"0\"/>"
+                                    "</MidiMappings></midiMappings>");
 
     juce::XmlElement preset ("midiMappings");
     mappings.saveToXml (&preset, true);
@@ -466,13 +546,22 @@ TEST_F (MidiMappingsTest, LearnCapturesTheFirstAcceptedMessageOnTheAudioSide)
     const Case cases[] = {
         { "controller", 0, { { 0xb0, 20, 0 } }, { true, 20, 255 } },
         { "note-on", 0, { { 0x95, 61, 1 } }, { false, 255, 61 } },
-        { "note-off and zero velocity never learn", 0, { { 0x80, 61, 64 }, { 0x90, 62, 0 }, { 0x90, 63, 9 } },
+        { "note-off and zero velocity never learn",
+          0,
+          { { 0x80, 61, 64 }, { 0x90, 62, 0 }, { 0x90, 63, 9 } },
           { false, 255, 63 } },
         { "only the first message", 0, { { 0xb0, 20, 5 }, { 0xb0, 21, 5 } }, { true, 20, 255 } },
         { "channel filter", 3, { { 0xb3, 30, 1 }, { 0xb2, 31, 1 } }, { true, 31, 255 } },
-        { "other kinds and lengths ignored", 0,
-          { { 0xe0, 1, 1 }, { 0xa0, 1, 1 }, { 0xc0, 1 }, { 0xb0, 1 }, { 0xb0, 0x80, 1 }, { 0xb0, 1, 0x80 },
-            { 0xf8 }, { 0xb0, 40, 1 } },
+        { "other kinds and lengths ignored",
+          0,
+          { { 0xe0, 1, 1 },
+            { 0xa0, 1, 1 },
+            { 0xc0, 1 },
+            { 0xb0, 1 },
+            { 0xb0, 0x80, 1 },
+            { 0xb0, 1, 0x80 },
+            { 0xf8 },
+            { 0xb0, 40, 1 } },
           { true, 40, 255 } },
     };
 
@@ -820,7 +909,10 @@ TEST_F (MidiMappingsTest, NotifyingEditsAndAStateLoadUnderTheManagerLockDoNotDea
     // A listener that takes the manager's lock, as panels reaching the manager do.
     struct LockingListener : Manager::Listener
     {
-        explicit LockingListener (juce::CriticalSection& l) : managerLock (l) {}
+        explicit LockingListener (juce::CriticalSection& l)
+            : managerLock (l)
+        {
+        }
         void mappingsChanged() override
         {
             const juce::ScopedLock sl (managerLock);

@@ -131,7 +131,8 @@ TEST_F (PlayheadTest, HostTransportIsReadAndBounded)
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    auto run = [&] {
+    auto run = [&]
+    {
         buffer.clear();
         p.processBlock (buffer, midi);
     };
@@ -141,8 +142,8 @@ TEST_F (PlayheadTest, HostTransportIsReadAndBounded)
         double hostBpm;
         double expected;
     };
-    const TempoCase tempi[] = { { 1000.0, 999.0 }, { 0.05, 0.1 }, { 0.0, 0.1 }, { kNaN, 0.1 }, { -3.0, 0.1 },
-                                { kInf, 0.1 },      { 128.0, 128.0 } };
+    const TempoCase tempi[] = { { 1000.0, 999.0 }, { 0.05, 0.1 }, { 0.0, 0.1 },    { kNaN, 0.1 },
+                                { -3.0, 0.1 },     { kInf, 0.1 }, { 128.0, 128.0 } };
     for (const auto& t : tempi)
     {
         host.info.setBpm (t.hostBpm);

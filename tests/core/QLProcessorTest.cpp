@@ -1,5 +1,5 @@
-#include "core/QLMidiMappingsManager.h"
 #include "core/QLProcessor.h"
+#include "core/QLMidiMappingsManager.h"
 
 #include "QLTestSupport.h"
 
@@ -66,9 +66,12 @@ TEST_F (ProcessorTest, BusLayouts)
         bool accepted;
     };
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true },          { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },       { Set::disabled(), Set::stereo(), false },
-        { Set::create5point1(), Set::create5point1(), false }, { Set::stereo(), Set::mono(), false },
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::stereo(), Set::mono(), false },
     };
 
     for (const auto& c : cases)
@@ -76,8 +79,8 @@ TEST_F (ProcessorTest, BusLayouts)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> "
-                                                                     << c.out.getDescription();
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 
@@ -99,7 +102,9 @@ TEST_F (ProcessorTest, BlocksSplitOnlyAtAcceptedThreeByteMessages)
         { "note ons at 0, 100, 100",
           { { B { 0x90, 60, 100 }, 0 }, { B { 0x91, 61, 100 }, 100 }, { B { 0x92, 62, 100 }, 100 } },
           { { 0x90, 0 }, { 0x91, 100 }, { 0x92, 100 } } },
-        { "note off and controller", { { B { 0x80, 1, 0 }, 5 }, { B { 0xb3, 7, 127 }, 6 } }, { { 0x80, 5 }, { 0xb3, 6 } } },
+        { "note off and controller",
+          { { B { 0x80, 1, 0 }, 5 }, { B { 0xb3, 7, 127 }, 6 } },
+          { { 0x80, 5 }, { 0xb3, 6 } } },
         { "two-byte, sysex, aftertouch and pitch bend are skipped",
           { { B { 0xc0, 5 }, 10 },
             { B { 0xd0, 5 }, 11 },
@@ -108,7 +113,9 @@ TEST_F (ProcessorTest, BlocksSplitOnlyAtAcceptedThreeByteMessages)
             { B { 0xe0, 0, 64 }, 14 } },
           {} },
         { "data byte of 128 or more is skipped", { { B { 0x90, 128, 1 }, 1 }, { B { 0x90, 1, 200 }, 2 } }, {} },
-        { "position at or past the block end is skipped", { { B { 0x90, 1, 1 }, 512 }, { B { 0x90, 1, 1 }, 600 } }, {} },
+        { "position at or past the block end is skipped",
+          { { B { 0x90, 1, 1 }, 512 }, { B { 0x90, 1, 1 }, 600 } },
+          {} },
     };
 
     for (const auto& c : cases)
@@ -210,11 +217,14 @@ TEST_F (ProcessorTest, ProcessBlockDepthCountsTheAudioCallOnly)
     const QLProcessor processor;
     bool offThread = true;
     int locks = -1;
-    std::thread ([&] {
-        const qltest::RealtimeCounter counter;
-        offThread = QLProcessor::isMessageThreadOutsideAudio();
-        locks = counter.locks();
-    }).join();
+    std::thread (
+        [&]
+        {
+            const qltest::RealtimeCounter counter;
+            offThread = QLProcessor::isMessageThreadOutsideAudio();
+            locks = counter.locks();
+        })
+        .join();
     EXPECT_FALSE (offThread);
     EXPECT_EQ (locks, 0);
     EXPECT_TRUE (QLProcessor::isMessageThreadOutsideAudio());

@@ -30,13 +30,57 @@ TEST (RealtimeCounterTest, SeesEachKindOfAllocationAndLock)
     };
 
     const Case cases[] = {
-        { "malloc", [] { sink = std::malloc (16); std::free (sink); }, true, false },
-        { "calloc", [] { sink = std::calloc (4, 4); std::free (sink); }, true, false },
-        { "realloc", [] { sink = std::realloc (nullptr, 32); std::free (sink); }, true, false },
-        { "operator new", [] { auto* p = new int (3); sink = p; delete p; }, true, false },
-        { "framework buffer", [] { juce::HeapBlock<float> b (100); sink = b.get(); }, true, false },
-        { "std::mutex", [] { static std::mutex m; m.lock(); m.unlock(); }, false, true },
-        { "CriticalSection", [] { static juce::CriticalSection cs; const juce::ScopedLock sl (cs); }, false, true },
+        { "malloc",
+          []
+          {
+              sink = std::malloc (16);
+              std::free (sink);
+          },
+          true, false },
+        { "calloc",
+          []
+          {
+              sink = std::calloc (4, 4);
+              std::free (sink);
+          },
+          true, false },
+        { "realloc",
+          []
+          {
+              sink = std::realloc (nullptr, 32);
+              std::free (sink);
+          },
+          true, false },
+        { "operator new",
+          []
+          {
+              auto* p = new int (3);
+              sink = p;
+              delete p;
+          },
+          true, false },
+        { "framework buffer",
+          []
+          {
+              juce::HeapBlock<float> b (100);
+              sink = b.get();
+          },
+          true, false },
+        { "std::mutex",
+          []
+          {
+              static std::mutex m;
+              m.lock();
+              m.unlock();
+          },
+          false, true },
+        { "CriticalSection",
+          []
+          {
+              static juce::CriticalSection cs;
+              const juce::ScopedLock sl (cs);
+          },
+          false, true },
         { "nothing", [] { sink = nullptr; }, false, false },
     };
 
@@ -51,14 +95,16 @@ TEST (RealtimeCounterTest, SeesEachKindOfAllocationAndLock)
 TEST (RealtimeCounterTest, CountsOnlyItsOwnThread)
 {
     std::atomic<bool> go { false }, done { false };
-    std::thread other ([&] {
-        while (! go.load())
-            std::this_thread::yield();
-        auto* p = new int (4);
-        sink = p;
-        delete p;
-        done.store (true);
-    });
+    std::thread other (
+        [&]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+            auto* p = new int (4);
+            sink = p;
+            delete p;
+            done.store (true);
+        });
 
     int allocations = 0;
     {

@@ -103,7 +103,8 @@ TEST_F (StateElementTest, ForeignTruncatedAndMalformedBlocksChangeNothing)
     invalidState.writeByte ((char) 0xc3);
     invalidState << "\"><sequencer dryWet=\"0.9\"/></quenlark.veltrace2_State>";
     invalidState.writeByte (0);
-    static_cast<juce::uint32*> (const_cast<void*> (invalidState.getData()))[1] = (juce::uint32) invalidState.getDataSize() - 9;
+    static_cast<juce::uint32*> (const_cast<void*> (invalidState.getData()))[1] =
+        (juce::uint32) invalidState.getDataSize() - 9;
 
     const std::vector<std::pair<const char*, juce::MemoryBlock>> inputs {
         { "foreign tag", wrap ("<otherPlugin><sequencer dryWet=\"0.9\"/></otherPlugin>") },
@@ -159,14 +160,10 @@ TEST_F (StateElementTest, LayoutAndTransportValuesAreLimited)
     };
 
     const Case cases[] {
-        { R"(currentExtraPanel="7")", 800, 2, true, 120.0 },
-        { R"(currentExtraPanel="-2")", 800, 0, true, 120.0 },
-        { R"(editor-h="0")", 800, 0, true, 120.0 },
-        { R"(editor-h="-40")", 800, 0, true, 120.0 },
-        { R"(editor-h="640")", 640, 0, true, 120.0 },
-        { R"(isSync="0" bpm="1000")", 800, 0, false, 999.0 },
-        { R"(isSync="0" bpm="-5")", 800, 0, false, 999.0 },
-        { R"(isSync="1" bpm="80")", 800, 0, true, 999.0 },
+        { R"(currentExtraPanel="7")", 800, 2, true, 120.0 }, { R"(currentExtraPanel="-2")", 800, 0, true, 120.0 },
+        { R"(editor-h="0")", 800, 0, true, 120.0 },          { R"(editor-h="-40")", 800, 0, true, 120.0 },
+        { R"(editor-h="640")", 640, 0, true, 120.0 },        { R"(isSync="0" bpm="1000")", 800, 0, false, 999.0 },
+        { R"(isSync="0" bpm="-5")", 800, 0, false, 999.0 },  { R"(isSync="1" bpm="80")", 800, 0, true, 999.0 },
     };
 
     for (const auto& c : cases)
@@ -226,10 +223,13 @@ TEST_F (StateElementTest, ALoadOnAHostThreadLeavesGesturesAndQueuedRequestsToThe
 
     const auto state = stateOf (processor);
 
-    std::thread ([&] {
-        history.undo(); // queued: off the message thread
-        load (processor, state);
-    }).join();
+    std::thread (
+        [&]
+        {
+            history.undo(); // queued: off the message thread
+            load (processor, state);
+        })
+        .join();
 
     EXPECT_EQ (history.getNumEntries(), 0);
     EXPECT_EQ (history.getNumQueuedRequests(), 1);

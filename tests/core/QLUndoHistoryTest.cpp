@@ -138,15 +138,18 @@ TEST_F (UndoHistoryTest, OffThreadRequestsWaitForTheTimerAndAFullQueueDrops)
         edit (i / 100.0);
 
     // 63 undos fill the queue; the 7 redos after them are dropped.
-    std::thread ([this] {
-        for (int i = 0; i < 70; ++i)
+    std::thread (
+        [this]
         {
-            if (i < 63)
-                history().undo();
-            else
-                history().redo();
-        }
-    }).join();
+            for (int i = 0; i < 70; ++i)
+            {
+                if (i < 63)
+                    history().undo();
+                else
+                    history().redo();
+            }
+        })
+        .join();
 
     EXPECT_EQ (history().getNumQueuedRequests(), QLUndoHistory::requestQueueSize - 1);
     EXPECT_EQ (sequencer().getDryWet(), 0.40);

@@ -20,8 +20,23 @@ namespace
     /** The record the drive/effect engine sends for its amount and crush depth control. */
     Parameters ownerParameters (float amount, float crushDepth)
     {
-        return { crushDepth * 0.78f + 0.02f, amount * 39.0f - 3.0f, 0.055f, -3.0f, 1.0f, false, 1, 0, 2,
-                 0.58f * amount + 0.22f, true, 10.0f, true, 73.0f, 13400.0f, 0.2f, 0.52f };
+        return { crushDepth * 0.78f + 0.02f,
+                 amount * 39.0f - 3.0f,
+                 0.055f,
+                 -3.0f,
+                 1.0f,
+                 false,
+                 1,
+                 0,
+                 2,
+                 0.58f * amount + 0.22f,
+                 true,
+                 10.0f,
+                 true,
+                 73.0f,
+                 13400.0f,
+                 0.2f,
+                 0.52f };
     }
 
     /** Gain 0 dB, no shaper, 24-bit quantiser, no filters: what comes out is the input, clamped. */
@@ -37,7 +52,9 @@ namespace
     /** Plain transcription of the shaping chain and output stage for steady, in-range parameters. */
     struct CrushReference
     {
-        CrushReference (const Parameters& parameters, double sampleRate) : p (parameters), rate (sampleRate)
+        CrushReference (const Parameters& parameters, double sampleRate)
+            : p (parameters)
+            , rate (sampleRate)
         {
             const auto onePole = [this] (float f)
             {
@@ -61,7 +78,8 @@ namespace
             const float q = p.shape;
             if (! (q > 1e-6f) || p.shaper < 1 || p.shaper > 4)
                 return std::clamp (v, -1.0f, 1.0f);
-            const auto tanhShaper = [v] (float k) { return std::tanh (k * v) / (std::tanh (k) > 0 ? std::tanh (k) : 1.0f); };
+            const auto tanhShaper = [v] (float k)
+            { return std::tanh (k * v) / (std::tanh (k) > 0 ? std::tanh (k) : 1.0f); };
             float u = 0.0f;
             if (p.shaper == 1)
                 u = tanhShaper (24.0f * q + 1.0f);
@@ -186,13 +204,13 @@ TEST (CrushStage, MatchesPlainChainForEveryShaperAndFilterSetting)
     const Case cases[] = {
         { 0, 0.5f, 0.0f, 6.0f, 0.0f, false, false, 0.0f, 0.0f, 0.0f, 1.0f },
         { 1, 0.3f, 0.1f, 12.0f, 0.0f, true, true, -0.7f, -3.0f, 0.5f, 1.0f },
-        { 1, 0.0f, 0.0f, 6.0f, 0.0f, true, false, 0.5f, 0.0f, 0.0f, 1.0f },   // shape 0: clamp only
+        { 1, 0.0f, 0.0f, 6.0f, 0.0f, true, false, 0.5f, 0.0f, 0.0f, 1.0f }, // shape 0: clamp only
         { 2, 0.8f, 0.6f, 20.0f, 0.0f, true, true, 0.2f, -6.0f, 0.52f, 1.0f },
         { 2, 0.5f, -0.4f, 3.0f, 0.3f, false, true, 0.0f, 0.0f, 1.0f, 0.6f },
         { 3, 1.0f, 0.0f, 9.0f, 0.0f, true, true, -1.0f, 6.0f, 0.0f, 1.0f },
         { 3, 0.4f, 0.2f, -6.0f, 0.5f, false, false, 0.0f, 0.0f, 0.0f, 0.25f },
         { 4, 0.7f, 0.05f, 10.0f, 0.0f, true, true, 1.0f, -1.0f, 0.3f, 1.0f },
-        { 7, 0.7f, 0.0f, 10.0f, 0.0f, true, false, 0.0f, 0.0f, 0.0f, 1.0f },  // unknown shaper: clamp
+        { 7, 0.7f, 0.0f, 10.0f, 0.0f, true, false, 0.0f, 0.0f, 0.0f, 1.0f }, // unknown shaper: clamp
         { 2, 0.6f, 0.055f, 36.0f, 0.8f, true, true, 0.2f, -3.0f, 0.52f, 1.0f },
     };
 
@@ -279,7 +297,7 @@ TEST (CrushStage, FiltersMatchTheirAnalyticResponses)
         { true, false, 200.0f, 5000.0f, 10.0f, -1.0f }, // low split high-pass, full high cut
         { true, false, 20.0f, 3000.0f, 10.0f, 1.0f },   // tilt up: 1 + 0.15 (1 - low-pass)
         { true, false, 500.0f, 24000.0f, 10.0f, -0.4f },
-        { false, true, 20.0f, 20000.0f, 80.0f, 0.0f },  // DC blocker alone
+        { false, true, 20.0f, 20000.0f, 80.0f, 0.0f }, // DC blocker alone
     };
 
     for (double rate : { 88200.0, 96000.0, 192000.0 })
@@ -320,7 +338,8 @@ TEST (CrushStage, FiltersMatchTheirAnalyticResponses)
                 auto stage = makeStage (p, rate);
                 const Signal out = render (*stage, in, p, { 1000 });
                 const double measured = rms (out, length / 2) / rms (in, length / 2);
-                EXPECT_NEAR (juce::Decibels::gainToDecibels (measured), juce::Decibels::gainToDecibels (std::abs (h)), 0.02)
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (measured), juce::Decibels::gainToDecibels (std::abs (h)),
+                             0.02)
                     << rate << " Hz rate, " << f << " Hz, low split " << c.lowSplit << ", tilt " << c.tilt;
             }
         }
@@ -520,7 +539,8 @@ TEST (CrushStage, InvalidRecordValuesTakeTheirReplacements)
         { [] (Parameters& p) { p.shape = nan; }, [] (Parameters& p) { p.shape = 0.0f; } },
         { [] (Parameters& p) { p.dcFrequency = nan; }, [] (Parameters& p) { p.dcFrequency = 10.0f; } },
         { [] (Parameters& p) { p.dcFrequency = 0.0f; }, [] (Parameters& p) { p.dcFrequency = 1.0f; } },
-        { [] (Parameters& p) { p.lowSplitFrequency = 5000.0f; }, [] (Parameters& p) { p.lowSplitFrequency = 1000.0f; } },
+        { [] (Parameters& p) { p.lowSplitFrequency = 5000.0f; },
+          [] (Parameters& p) { p.lowSplitFrequency = 1000.0f; } },
         { [] (Parameters& p) { p.highCutFrequency = nan; }, [] (Parameters& p) { p.highCutFrequency = 20000.0f; } },
         { [] (Parameters& p) { p.highCutFrequency = 10.0f; }, [] (Parameters& p) { p.highCutFrequency = 1000.0f; } },
         { [] (Parameters& p) { p.tilt = nan; }, [] (Parameters& p) { p.tilt = 0.0f; } },
@@ -589,7 +609,14 @@ TEST (CrushStage, ProcessNeitherAllocatesNorLocks)
 {
     auto p = ownerParameters (0.8f, 0.6f);
     auto stage = makeStage (ownerParameters (0.1f, 0.1f), 88200.0, 1024);
-    auto own = makeStage ([] { auto q = transparentParameters(); q.oversamplingFactor = 2; return q; }(), 44100.0, 512);
+    auto own = makeStage (
+        []
+        {
+            auto q = transparentParameters();
+            q.oversamplingFactor = 2;
+            return q;
+        }(),
+        44100.0, 512);
     Signal in = noise (1024, 1.0f, 1);
     float* channel = in.data();
     juce::dsp::AudioBlock<float> block (&channel, 1, 1024), half (&channel, 1, 512);

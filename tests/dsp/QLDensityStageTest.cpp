@@ -44,7 +44,8 @@ namespace
     /** Plain transcription of the density kernel for one or two channels, without the dither. */
     struct DensityReference
     {
-        DensityReference (double sampleRate, float highPass, float amount) : rate (sampleRate / 44100.0)
+        DensityReference (double sampleRate, float highPass, float amount)
+            : rate (sampleRate / 44100.0)
         {
             hpRamp.length = onRamp.length = (int) std::floor (0.02 * sampleRate);
             driveRamp.length = (int) std::floor ((double) 0.02f * sampleRate);
@@ -210,7 +211,10 @@ namespace
         return s;
     }
 
-    Signal constant (int length, float value) { return Signal (1, std::vector<float> ((size_t) length, value)); }
+    Signal constant (int length, float value)
+    {
+        return Signal (1, std::vector<float> ((size_t) length, value));
+    }
 
     struct StagePrep
     {
@@ -234,10 +238,10 @@ TEST (DensityStage, CurvePointsAfterTheInitialGlide)
         float amount, input, expected;
     };
     const Case cases[] = {
-        { 0.2f, 0.5f, 0.435f },       { 0.2f, -0.3f, -0.261f },     // clean: x 0.87
-        { 0.0f, 0.1f, 0.0123117f },   { 0.0f, 1.0f, 1.0f },         // 1 - cos presses small levels down
-        { 0.0f, -2.5f, -1.0f },       { 1.0f, 1.0f, 0.35f },        // sixteen passes, make-up 0.35
-        { 1.0f, -4.0f, -0.35f },      { 0.4f, 0.5f, 0.74f * std::sin (0.5f * 1.5707963f) },
+        { 0.2f, 0.5f, 0.435f },     { 0.2f, -0.3f, -0.261f }, // clean: x 0.87
+        { 0.0f, 0.1f, 0.0123117f }, { 0.0f, 1.0f, 1.0f },     // 1 - cos presses small levels down
+        { 0.0f, -2.5f, -1.0f },     { 1.0f, 1.0f, 0.35f },    // sixteen passes, make-up 0.35
+        { 1.0f, -4.0f, -0.35f },    { 0.4f, 0.5f, 0.74f * std::sin (0.5f * 1.5707963f) },
     };
 
     for (const auto& c : cases)
@@ -263,7 +267,8 @@ TEST (DensityStage, MatchesPlainKernelAtEveryRateAndSetting)
                 auto in = noise (1, 9000, 1.3f, 7);
                 std::fill (in[0].begin() + 4000, in[0].begin() + 4100, 0.0f); // guard noise in the filters
                 auto stage = makeStage ({ rate, highPass, amount });
-                expectWithinDither (render (*stage, in, controls, { 100, 37, 512 }), renderReference (rate, in, controls));
+                expectWithinDither (render (*stage, in, controls, { 100, 37, 512 }),
+                                    renderReference (rate, in, controls));
             }
 }
 
@@ -325,9 +330,9 @@ TEST (DensityStage, HighPassRemovesDcAndItsCornerFollowsTheRate)
         const auto dc = render (*stage, constant (off + 3000, 0.25f),
                                 { { 0, 0.2f, 0.0f }, { on, 0.2f, 0.5f }, { off, 0.2f, 0.0f } }, { 256 });
 
-        EXPECT_NEAR (dc[0][(size_t) on - 1], 0.2175f, 1e-7f) << rate;                     // off: DC passes
-        EXPECT_LT (std::abs (dc[0][(size_t) off - 1]), 1e-4f) << rate;                    // on: removed
-        EXPECT_NEAR (dc[0][(size_t) (off + fadeLength + 10)], 0.2175f, 1e-7f) << rate;    // off again
+        EXPECT_NEAR (dc[0][(size_t) on - 1], 0.2175f, 1e-7f) << rate;                  // off: DC passes
+        EXPECT_LT (std::abs (dc[0][(size_t) off - 1]), 1e-4f) << rate;                 // on: removed
+        EXPECT_NEAR (dc[0][(size_t) (off + fadeLength + 10)], 0.2175f, 1e-7f) << rate; // off again
 
         // Level of a 100 Hz sine through the high-pass at 0.3 (corner near 100 Hz at every rate).
         const int length = (int) rate;
@@ -427,11 +432,12 @@ TEST (DensityStage, InstancesDoNotShareGuardOrDitherState)
     std::array<Signal, 4> results;
     std::vector<std::thread> threads;
     for (auto& result : results)
-        threads.emplace_back ([&result, &silence, &controls]
-                              {
-                                  auto stage = makeStage ({ 48000.0, 0.3f, 0.0f });
-                                  result = render (*stage, silence, controls, { 64 });
-                              });
+        threads.emplace_back (
+            [&result, &silence, &controls]
+            {
+                auto stage = makeStage ({ 48000.0, 0.3f, 0.0f });
+                result = render (*stage, silence, controls, { 64 });
+            });
     for (auto& t : threads)
         t.join();
     for (const auto& result : results)

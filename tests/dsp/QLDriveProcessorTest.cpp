@@ -1,10 +1,10 @@
 // The drive/effect processor: common latency and the alignment of every algorithm to it, crossfades between
 // algorithms, wet mix and step gain, the held step gain, resets, robustness and real-time safety.
 
+#include "dsp/QLDriveProcessor.h"
 #include "core/QLProcessor.h"
 #include "dsp/QLCrushStage.h"
 #include "dsp/QLDensityStage.h"
-#include "dsp/QLDriveProcessor.h"
 #include "dsp/QLParallelDriveStage.h"
 #include "sequencer/QLSequencer.h"
 
@@ -164,7 +164,10 @@ namespace
         return (int) std::lround (o.getLatencyInSamples());
     }
 
-    int expectedLatency() { return std::max (driveEngineLatency, crushOversamplingLatency()); }
+    int expectedLatency()
+    {
+        return std::max (driveEngineLatency, crushOversamplingLatency());
+    }
 
     //==============================================================================
     /** Samples a linear ramp the way the framework's smoothed value steps it. */
@@ -173,7 +176,12 @@ namespace
         double current, target, step = 0.0;
         int remaining = 0, length;
 
-        Ramp (double start, int lengthInSamples) : current (start), target (start), length (lengthInSamples) {}
+        Ramp (double start, int lengthInSamples)
+            : current (start)
+            , target (start)
+            , length (lengthInSamples)
+        {
+        }
 
         void setTarget (double t)
         {
@@ -209,7 +217,9 @@ namespace
         double fb = 0.0, sat = 1.0, norm = 1.0, od = 1.0, oNorm = 1.0;
 
         ReferenceComb (double r, int channel, float c, float f)
-            : rate (r), detune (channel == 0 ? 0.985 : 1.015), length ((int) std::ceil (r / 18.0) + 8)
+            : rate (r)
+            , detune (channel == 0 ? 0.985 : 1.015)
+            , length ((int) std::ceil (r / 18.0) + 8)
         {
             for (auto& line : lines)
                 line.assign ((size_t) length, 0.0);
@@ -257,15 +267,18 @@ namespace
             {
                 const auto age = (long long) std::ceil (delays[t]);
                 const double fraction = (double) age - delays[t]; // weight of the younger neighbour
-                const auto at = [&] (long long a) { return written >= a ? lines[t][(size_t) ((time - a) % length)] : 0.0; };
+                const auto at = [&] (long long a)
+                { return written >= a ? lines[t][(size_t) ((time - a) % length)] : 0.0; };
                 y[t] = limit (at (age) * (1.0 - fraction) + at (age - 1) * fraction);
-                lines[t][(size_t) (time % length)] = limit (std::tanh (sat * std::clamp (fb * y[t] + x, -8.0, 8.0)) / norm);
+                lines[t][(size_t) (time % length)] =
+                    limit (std::tanh (sat * std::clamp (fb * y[t] + x, -8.0, 8.0)) / norm);
             }
 
             const double m = std::clamp ((0.62 * y[0] + 0.38 * y[1] + 0.38 * y[2]) * 0.78 + 0.18 * x, -8.0, 8.0);
             const double cutoff = std::min (0.45 * rate, 14000.006);
-            state = std::clamp (state + (m - state) * (1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * cutoff / rate)),
-                                -8.0, 8.0);
+            state = std::clamp (
+                state + (m - state) * (1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * cutoff / rate)), -8.0,
+                8.0);
             const double v = std::clamp (std::tanh (state * od) / oNorm, -8.0, 8.0);
             const double u = std::tanh (v * 1.05) / std::tanh (1.05);
             ++time;
@@ -279,7 +292,8 @@ namespace
         double rate, phase = 1.0, held = 0.0, lowPass = 0.0;
         juce::SmoothedValue<float> rateControl, toneControl;
 
-        ReferenceLoFi (double r, float rateValue, float toneValue) : rate (r)
+        ReferenceLoFi (double r, float rateValue, float toneValue)
+            : rate (r)
         {
             rateControl.reset ((int) std::floor (0.02 * r));
             rateControl.setCurrentAndTargetValue (rateValue);
@@ -764,7 +778,8 @@ TEST (DriveProcessor, AlgorithmChangeCrossfadesOver20msBetweenTheAlignedAlgorith
 
             if (to != Algorithm::none)
             {
-                const auto fresh = render (slot.with (to), rate, Signal (input.begin() + change, input.end()), { (int) block });
+                const auto fresh =
+                    render (slot.with (to), rate, Signal (input.begin() + change, input.end()), { (int) block });
                 std::copy (fresh.begin(), fresh.end(), b.begin() + change);
             }
 
@@ -897,7 +912,8 @@ TEST (DriveProcessor, AResetRequestASilentStretchOrAReturnStartsTheRingingCombAf
         bool restarts;
     };
 
-    const auto renderSilence = [&] (QLDriveProcessor& p, juce::SmoothedValue<float>& g) { render (p, silence, { 256 }, &g); };
+    const auto renderSilence = [&] (QLDriveProcessor& p, juce::SmoothedValue<float>& g)
+    { render (p, silence, { 256 }, &g); };
 
     const Case cases[] = {
         { "reset request", [] (QLDriveProcessor& p, juce::SmoothedValue<float>&) { p.requestReset(); }, true },
@@ -1030,7 +1046,8 @@ TEST (DriveProcessor, OutOfRangeAndNonFiniteSettingsAreSanitised)
 
     // Non-finite controls fall back to their defaults; an unknown algorithm plays density.
     Slot defaults = Slot {}.with (Algorithm::comb);
-    Slot broken = defaults.control (QLDriveProcessor::CombCenter, notANumber).control (QLDriveProcessor::CombFeedback, infinity);
+    Slot broken =
+        defaults.control (QLDriveProcessor::CombCenter, notANumber).control (QLDriveProcessor::CombFeedback, infinity);
     EXPECT_EQ (render (broken, 48000.0, input), render (defaults, 48000.0, input));
 
     Slot unknown;

@@ -13,75 +13,75 @@
 
 namespace
 {
-struct EngineDeleter
-{
-    void operator() (brenvoxa_PV1_parallel_engine* e) const noexcept { brenvoxa_PV1_parallel_destroy (e); }
-};
-
-using EnginePtr = std::unique_ptr<brenvoxa_PV1_parallel_engine, EngineDeleter>;
-
-EnginePtr makeEngine (int maxFrames = 512, float sampleRate = 48000.0f)
-{
-    return EnginePtr (brenvoxa_PV1_parallel_create (maxFrames, sampleRate));
-}
-
-int setParams (brenvoxa_PV1_parallel_engine* e, std::vector<float> values)
-{
-    return brenvoxa_PV1_parallel_set_parameters (values.data(), (long)values.size(), e);
-}
-
-std::vector<float> noise (int n, int seed, float level = 0.5f)
-{
-    juce::Random random (seed);
-    std::vector<float> x ((size_t)n);
-
-    for (auto& s : x)
-        s = level * (2.0f * random.nextFloat() - 1.0f);
-
-    return x;
-}
-
-// Runs a mono signal through the engine in blocks of the given size.
-std::vector<float> renderMono (brenvoxa_PV1_parallel_engine* e, const std::vector<float>& in, int blockSize)
-{
-    std::vector<float> out (in.size());
-
-    for (size_t start = 0; start < in.size(); start += (size_t)blockSize)
+    struct EngineDeleter
     {
-        const auto n = std::min ((size_t)blockSize, in.size() - start);
-        const float* ins[] = { in.data() + start };
-        float* outs[] = { out.data() + start };
-        EXPECT_EQ (brenvoxa_PV1_parallel_process_channels (ins, outs, (long)n, 1, e), 0);
+        void operator() (brenvoxa_PV1_parallel_engine* e) const noexcept { brenvoxa_PV1_parallel_destroy (e); }
+    };
+
+    using EnginePtr = std::unique_ptr<brenvoxa_PV1_parallel_engine, EngineDeleter>;
+
+    EnginePtr makeEngine (int maxFrames = 512, float sampleRate = 48000.0f)
+    {
+        return EnginePtr (brenvoxa_PV1_parallel_create (maxFrames, sampleRate));
     }
 
-    return out;
-}
-
-bool allZero (const std::vector<float>& x)
-{
-    return std::all_of (x.begin(), x.end(), [] (float s) { return s == 0.0f; });
-}
-
-struct RampSnapshot
-{
-    float current[5], target[5];
-
-    explicit RampSnapshot (const brenvoxa_PV1_parallel_engine& e)
+    int setParams (brenvoxa_PV1_parallel_engine* e, std::vector<float> values)
     {
-        const PV1Ramp* ramps[] = { &e.driveRamp, &e.toneRamp, &e.levelRamp, &e.wetRamp, &e.dryRamp };
+        return brenvoxa_PV1_parallel_set_parameters (values.data(), (long) values.size(), e);
+    }
 
-        for (int i = 0; i < 5; ++i)
+    std::vector<float> noise (int n, int seed, float level = 0.5f)
+    {
+        juce::Random random (seed);
+        std::vector<float> x ((size_t) n);
+
+        for (auto& s : x)
+            s = level * (2.0f * random.nextFloat() - 1.0f);
+
+        return x;
+    }
+
+    // Runs a mono signal through the engine in blocks of the given size.
+    std::vector<float> renderMono (brenvoxa_PV1_parallel_engine* e, const std::vector<float>& in, int blockSize)
+    {
+        std::vector<float> out (in.size());
+
+        for (size_t start = 0; start < in.size(); start += (size_t) blockSize)
         {
-            current[i] = ramps[i]->current;
-            target[i] = ramps[i]->target;
+            const auto n = std::min ((size_t) blockSize, in.size() - start);
+            const float* ins[] = { in.data() + start };
+            float* outs[] = { out.data() + start };
+            EXPECT_EQ (brenvoxa_PV1_parallel_process_channels (ins, outs, (long) n, 1, e), 0);
         }
+
+        return out;
     }
 
-    bool operator== (const RampSnapshot& other) const
+    bool allZero (const std::vector<float>& x)
     {
-        return std::equal (current, current + 5, other.current) && std::equal (target, target + 5, other.target);
+        return std::all_of (x.begin(), x.end(), [] (float s) { return s == 0.0f; });
     }
-};
+
+    struct RampSnapshot
+    {
+        float current[5], target[5];
+
+        explicit RampSnapshot (const brenvoxa_PV1_parallel_engine& e)
+        {
+            const PV1Ramp* ramps[] = { &e.driveRamp, &e.toneRamp, &e.levelRamp, &e.wetRamp, &e.dryRamp };
+
+            for (int i = 0; i < 5; ++i)
+            {
+                current[i] = ramps[i]->current;
+                target[i] = ramps[i]->target;
+            }
+        }
+
+        bool operator== (const RampSnapshot& other) const
+        {
+            return std::equal (current, current + 5, other.current) && std::equal (target, target + 5, other.target);
+        }
+    };
 } // namespace
 
 TEST (ParallelDriveEngineTest, CreateRejectsNonPositiveOrNonFiniteSizesAndRates)
@@ -95,8 +95,8 @@ TEST (ParallelDriveEngineTest, CreateRejectsNonPositiveOrNonFiniteSizesAndRates)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
-    for (const auto& c : { Case{ 0, 48000.0f }, Case{ -1, 48000.0f }, Case{ 512, 0.0f }, Case{ 512, -1.0f },
-                           Case{ 512, nan }, Case{ 512, inf }, Case{ pv1::maxSupportedFrames + 1, 48000.0f } })
+    for (const auto& c : { Case { 0, 48000.0f }, Case { -1, 48000.0f }, Case { 512, 0.0f }, Case { 512, -1.0f },
+                           Case { 512, nan }, Case { 512, inf }, Case { pv1::maxSupportedFrames + 1, 48000.0f } })
     {
         EXPECT_EQ (brenvoxa_PV1_parallel_create (c.frames, c.rate), nullptr) << c.frames << " " << c.rate;
     }
@@ -158,8 +158,8 @@ TEST (ParallelDriveEngineTest, SetParametersMapsClampsAndRejects)
     {
         for (const float bad : { nan, inf, -inf })
         {
-            std::vector<float> params{ 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-            params[(size_t)index] = bad;
+            std::vector<float> params { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+            params[(size_t) index] = bad;
             EXPECT_EQ (setParams (e.get(), params), -1) << "index " << index;
         }
     }
@@ -187,16 +187,16 @@ TEST (ParallelDriveEngineTest, RampsJumpOnFirstCallThenGlideAtOnePer20ms)
         EXPECT_EQ (e->toneRamp.current, 0.5f) << "the first call jumps";
 
         ASSERT_EQ (setParams (e.get(), { 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f }), 0);
-        std::vector<float> in ((size_t)maxFrames, 0.0f);
+        std::vector<float> in ((size_t) maxFrames, 0.0f);
         renderMono (e.get(), in, maxFrames);
 
         // drive^3 rises from 0 to 1 by one step per frame and arrives after 20 ms.
         const auto& drive = e->driveValues;
-        const int twentyMs = (int)std::lround (0.02 * rate);
+        const int twentyMs = (int) std::lround (0.02 * rate);
         EXPECT_EQ (drive[0], step);
 
         for (int i = 1; i < twentyMs - 2; ++i)
-            ASSERT_NEAR (drive[(size_t)i] - drive[(size_t)i - 1], step, 1e-6f) << i;
+            ASSERT_NEAR (drive[(size_t) i] - drive[(size_t) i - 1], step, 1e-6f) << i;
 
         const auto arrival = std::find (drive.begin(), drive.end(), 1.0f) - drive.begin();
         EXPECT_GE (arrival, twentyMs - 2);
@@ -210,7 +210,7 @@ TEST (ParallelDriveEngineTest, RampsJumpOnFirstCallThenGlideAtOnePer20ms)
         const auto settled =
             std::find (e->levelValues.begin(), e->levelValues.end(), e->levelRamp.target) - e->levelValues.begin();
         EXPECT_EQ (from, 1.0f);
-        EXPECT_NEAR ((double)settled, 0.005 * rate, 2.0);
+        EXPECT_NEAR ((double) settled, 0.005 * rate, 2.0);
     }
 }
 
@@ -230,8 +230,8 @@ TEST (ParallelDriveEngineTest, ProcessRejectsBadCallsAndTouchesNothing)
         bool nullInputs, nullOutputs;
     };
 
-    for (const auto& c : { Case{ 0, 1, false, false }, Case{ -3, 2, false, false }, Case{ 65, 1, false, false },
-                           Case{ 16, 0, false, false }, Case{ 16, 3, false, false }, Case{ 16, 1, true, true } })
+    for (const auto& c : { Case { 0, 1, false, false }, Case { -3, 2, false, false }, Case { 65, 1, false, false },
+                           Case { 16, 0, false, false }, Case { 16, 3, false, false }, Case { 16, 1, true, true } })
     {
         EXPECT_EQ (brenvoxa_PV1_parallel_process_channels (c.nullInputs ? nullptr : ins, c.nullOutputs ? nullptr : outs,
                                                            c.frames, c.channels, e.get()),
@@ -261,11 +261,11 @@ TEST (ParallelDriveEngineTest, InPlaceAndCrossedBuffersMatchSeparateBuffers)
 {
     const int n = 300;
     const auto left = noise (n, 1), right = noise (n, 2);
-    const std::vector<float> params{ 0.7f, 0.3f, 0.8f, 0.9f, 0.4f, 1.0f };
+    const std::vector<float> params { 0.7f, 0.3f, 0.8f, 0.9f, 0.4f, 1.0f };
 
     auto reference = makeEngine (n);
     setParams (reference.get(), params);
-    std::vector<float> refL ((size_t)n), refR ((size_t)n);
+    std::vector<float> refL ((size_t) n), refR ((size_t) n);
     const float* ins[] = { left.data(), right.data() };
     float* refOuts[] = { refL.data(), refR.data() };
     ASSERT_EQ (brenvoxa_PV1_parallel_process_channels (ins, refOuts, n, 2, reference.get()), 0);

@@ -13,74 +13,75 @@
 
 namespace
 {
-struct EngineDeleter
-{
-    void operator() (brenvoxa_PV1_parallel_engine* e) const noexcept { brenvoxa_PV1_parallel_destroy (e); }
-};
-
-std::vector<float> noise (size_t length, int seed, float level = 0.5f)
-{
-    juce::Random random (seed);
-    std::vector<float> x (length);
-
-    for (auto& s : x)
-        s = level * (2.0f * random.nextFloat() - 1.0f);
-
-    return x;
-}
-
-// Runs a mono signal through the stage in blocks whose sizes repeat from `blocks`; `afterBlock` sees
-// the stage after each block.
-std::vector<float> render (QLParallelDriveStage& stage, const std::vector<float>& in, const std::vector<int>& blocks,
-                           const std::function<void()>& afterBlock = {})
-{
-    std::vector<float> out = in;
-    size_t start = 0;
-
-    for (size_t b = 0; start < out.size(); ++b)
+    struct EngineDeleter
     {
-        const auto n = std::min ((size_t)blocks[b % blocks.size()], out.size() - start);
-        float* channels[] = { out.data() + start };
-        juce::AudioBuffer<float> buffer (channels, 1, (int)n);
-        stage.process (buffer);
-        start += n;
+        void operator() (brenvoxa_PV1_parallel_engine* e) const noexcept { brenvoxa_PV1_parallel_destroy (e); }
+    };
 
-        if (afterBlock)
-            afterBlock();
+    std::vector<float> noise (size_t length, int seed, float level = 0.5f)
+    {
+        juce::Random random (seed);
+        std::vector<float> x (length);
+
+        for (auto& s : x)
+            s = level * (2.0f * random.nextFloat() - 1.0f);
+
+        return x;
     }
 
-    return out;
-}
-
-// A stage whose settings are in place before prepare, so nothing glides: mix 1, the given drive and tone.
-std::unique_ptr<QLParallelDriveStage> makeSteadyStage (float drive, float tone, double rate, int maxFrames = 512)
-{
-    auto stage = std::make_unique<QLParallelDriveStage>();
-    stage->setTone (tone);
-    stage->setDrive (drive);
-    stage->setMix (1.0f);
-    stage->prepare (maxFrames, 1, rate);
-    return stage;
-}
-
-// The engine alone, fed the vector the stage sends for constant settings.
-std::vector<float> renderEngine (float drive, float tone, double rate, const std::vector<float>& in)
-{
-    std::unique_ptr<brenvoxa_PV1_parallel_engine, EngineDeleter> e (brenvoxa_PV1_parallel_create (512, (float)rate));
-    const float params[6] = { drive, tone, 1.0f, 1.0f, 0.0f, 1.0f };
-    std::vector<float> out (in.size());
-
-    for (size_t start = 0; start < in.size(); start += 512)
+    // Runs a mono signal through the stage in blocks whose sizes repeat from `blocks`; `afterBlock` sees
+    // the stage after each block.
+    std::vector<float> render (QLParallelDriveStage& stage, const std::vector<float>& in,
+                               const std::vector<int>& blocks, const std::function<void()>& afterBlock = {})
     {
-        const auto n = std::min ((size_t)512, in.size() - start);
-        brenvoxa_PV1_parallel_set_parameters (params, 6, e.get());
-        const float* ins[] = { in.data() + start };
-        float* outs[] = { out.data() + start };
-        brenvoxa_PV1_parallel_process_channels (ins, outs, (long)n, 1, e.get());
+        std::vector<float> out = in;
+        size_t start = 0;
+
+        for (size_t b = 0; start < out.size(); ++b)
+        {
+            const auto n = std::min ((size_t) blocks[b % blocks.size()], out.size() - start);
+            float* channels[] = { out.data() + start };
+            juce::AudioBuffer<float> buffer (channels, 1, (int) n);
+            stage.process (buffer);
+            start += n;
+
+            if (afterBlock)
+                afterBlock();
+        }
+
+        return out;
     }
 
-    return out;
-}
+    // A stage whose settings are in place before prepare, so nothing glides: mix 1, the given drive and tone.
+    std::unique_ptr<QLParallelDriveStage> makeSteadyStage (float drive, float tone, double rate, int maxFrames = 512)
+    {
+        auto stage = std::make_unique<QLParallelDriveStage>();
+        stage->setTone (tone);
+        stage->setDrive (drive);
+        stage->setMix (1.0f);
+        stage->prepare (maxFrames, 1, rate);
+        return stage;
+    }
+
+    // The engine alone, fed the vector the stage sends for constant settings.
+    std::vector<float> renderEngine (float drive, float tone, double rate, const std::vector<float>& in)
+    {
+        std::unique_ptr<brenvoxa_PV1_parallel_engine, EngineDeleter> e (
+            brenvoxa_PV1_parallel_create (512, (float) rate));
+        const float params[6] = { drive, tone, 1.0f, 1.0f, 0.0f, 1.0f };
+        std::vector<float> out (in.size());
+
+        for (size_t start = 0; start < in.size(); start += 512)
+        {
+            const auto n = std::min ((size_t) 512, in.size() - start);
+            brenvoxa_PV1_parallel_set_parameters (params, 6, e.get());
+            const float* ins[] = { in.data() + start };
+            float* outs[] = { out.data() + start };
+            brenvoxa_PV1_parallel_process_channels (ins, outs, (long) n, 1, e.get());
+        }
+
+        return out;
+    }
 } // namespace
 
 TEST (ParallelDriveStageTest, WithoutEngineDisabledOrEmptyTheBufferIsUntouched)
@@ -118,11 +119,11 @@ TEST (ParallelDriveStageTest, SteadyOutputIsTheEngineOutputForAnyBlockSizes)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        const auto in = noise (3000, (int)rate);
+        const auto in = noise (3000, (int) rate);
         const auto expected = renderEngine (0.7f, 0.3f, rate, in);
 
         for (const auto& blocks :
-             { std::vector<int>{ 512 }, std::vector<int>{ 1 }, std::vector<int>{ 7, 300, 1, 33, 512 } })
+             { std::vector<int> { 512 }, std::vector<int> { 1 }, std::vector<int> { 7, 300, 1, 33, 512 } })
         {
             auto stage = makeSteadyStage (0.7f, 0.3f, rate);
             EXPECT_EQ (render (*stage, in, blocks), expected) << rate << " Hz, first block " << blocks[0];
@@ -154,7 +155,7 @@ TEST (ParallelDriveStageTest, FirstPrepareFadesFromTheInputToTheEngineOutput)
     const auto out = render (stage, in, { 64 }, [&] { mixes.push_back (stage.getMix()); });
 
     for (size_t block = 0; block < 14; ++block)
-        EXPECT_FLOAT_EQ (mixes[block], (float)(64 * block + 1) / 881.0f) << block;
+        EXPECT_FLOAT_EQ (mixes[block], (float) (64 * block + 1) / 881.0f) << block;
 
     EXPECT_EQ (mixes[14], 1.0f) << "64 x 14 + 1 > 881";
 
@@ -258,7 +259,7 @@ TEST (ParallelDriveStageTest, ResetSilenceAndNonFiniteInput)
     auto dirty = in;
     auto clean = in;
 
-    for (const size_t i : { (size_t)0, (size_t)17, (size_t)18, (size_t)2000 })
+    for (const size_t i : { (size_t) 0, (size_t) 17, (size_t) 18, (size_t) 2000 })
     {
         dirty[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
         clean[i] = 0.0f;
@@ -283,8 +284,8 @@ TEST (ParallelDriveStageTest, ProcessAndResetNeitherAllocateNorLock)
 
     for (int block = 0; block < 40; ++block)
     {
-        stage.setDrive ((float)block / 40.0f);
-        stage.setTone (1.0f - (float)block / 40.0f);
+        stage.setDrive ((float) block / 40.0f);
+        stage.setTone (1.0f - (float) block / 40.0f);
         stage.process (buffer);
     }
 

@@ -17,7 +17,11 @@ namespace
 
     struct Stereo
     {
-        explicit Stereo (int numSamples) : left ((size_t) numSamples), right ((size_t) numSamples) {}
+        explicit Stereo (int numSamples)
+            : left ((size_t) numSamples)
+            , right ((size_t) numSamples)
+        {
+        }
 
         juce::dsp::AudioBlock<float> block (int start, int length)
         {

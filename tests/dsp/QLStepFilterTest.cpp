@@ -11,204 +11,206 @@
 
 namespace
 {
-using Complex = std::complex<double>;
-constexpr double pi = juce::MathConstants<double>::pi;
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+    using Complex = std::complex<double>;
+    constexpr double pi = juce::MathConstants<double>::pi;
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
 
-std::vector<float> noise (int numSamples, unsigned seed, float level = 0.5f)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-level, level);
-    std::vector<float> out ((size_t) numSamples);
-    for (auto& x : out)
-        x = dist (rng);
-    return out;
-}
-
-struct Stereo
-{
-    std::vector<float> left, right;
-
-    explicit Stereo (int numSamples, unsigned seed = 1)
-        : left (noise (numSamples, seed))
-        , right (noise (numSamples, seed + 100))
+    std::vector<float> noise (int numSamples, unsigned seed, float level = 0.5f)
     {
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<float> dist (-level, level);
+        std::vector<float> out ((size_t) numSamples);
+        for (auto& x : out)
+            x = dist (rng);
+        return out;
     }
 
-    int size() const { return (int) left.size(); }
-
-    juce::dsp::AudioBlock<float> block (int start, int length, int numChannels = 2)
+    struct Stereo
     {
-        channelPointers[0] = left.data() + start;
-        channelPointers[1] = right.data() + start;
-        return { channelPointers, (size_t) numChannels, (size_t) length };
-    }
+        std::vector<float> left, right;
 
-    float* channelPointers[2]{};
-};
-
-double maxDifference (const std::vector<float>& a, const std::vector<double>& b, int from = 0)
-{
-    double worst = 0.0;
-    for (size_t i = (size_t) from; i < a.size(); ++i)
-        worst = std::max (worst, std::abs ((double) a[i] - b[i]));
-    return worst;
-}
-
-/** The analog state-variable prototype taken through the bilinear transform pre-warped at the cutoff. */
-Complex analyticResponse (int type, double frequency, double cutoff, double resonance, double sampleRate)
-{
-    const Complex s (0.0, std::tan (pi * frequency / sampleRate) / std::tan (pi * cutoff / sampleRate));
-    const auto denominator = s * s + s / resonance + 1.0;
-    return type == QLStepFilter::lowPass    ? 1.0 / denominator
-           : type == QLStepFilter::bandPass ? s / denominator
-                                            : s * s / denominator;
-}
-
-/** Textbook zero-delay-feedback state-variable filter in double precision, driven by given per-sample
-    cutoff and resonance. */
-struct ReferenceFilter
-{
-    double s1 = 0.0, s2 = 0.0;
-
-    double process (double x, double cutoff, double resonance, double sampleRate, int type)
-    {
-        const auto g = std::tan (pi * cutoff / sampleRate);
-        const auto k = 1.0 / resonance;
-        const auto hp = (x - (k + g) * s1 - s2) / (1.0 + k * g + g * g);
-        const auto bp = g * hp + s1;
-        const auto lp = g * bp + s2;
-        s1 = bp + g * hp;
-        s2 = lp + g * bp;
-        return type == QLStepFilter::lowPass ? lp : type == QLStepFilter::bandPass ? bp : hp;
-    }
-};
-
-/** A change of the sequencer's inputs, applied before the sample at `at`. */
-struct Event
-{
-    int at;
-    float leftValue, rightValue;
-    bool leftBypassed = false, rightBypassed = false;
-    float resonance = 4.0f, wet = 1.0f;
-};
-
-struct FilterSetup
-{
-    double sampleRate = 44100.0;
-    int type = QLStepFilter::lowPass;
-    float smooth = 0.5f;
-    float minimumHz = 50.0f, maximumHz = 1001.0f;
-};
-
-/** Prepares a filter the way the sequencer does: inputs first, then prepare. */
-void prepareFilter (QLStepFilter& filter, const FilterSetup& setup, const Event& first)
-{
-    filter.setType (setup.type);
-    filter.setSmooth (setup.smooth);
-    filter.setFrequencyRange (setup.minimumHz, setup.maximumHz);
-    filter.setResonance (first.resonance);
-    filter.setWet (first.wet);
-    filter.prepare (512, setup.sampleRate);
-}
-
-/** Renders the events through the filter, cutting blocks at every event and at the given block sizes
-    (cycled), and handing over the step at every block as the sequencer does. */
-void renderSteps (QLStepFilter& filter, const FilterSetup& setup, const std::vector<Event>& events, Stereo& audio,
-                  const std::vector<int>& blockSizes, std::function<bool (int)> freezeAt = {})
-{
-    prepareFilter (filter, setup, events.front());
-    size_t nextEvent = 0, nextSize = 0;
-    const Event* step = &events.front();
-
-    for (int start = 0; start < audio.size();)
-    {
-        while (nextEvent < events.size() && events[nextEvent].at <= start)
-            step = &events[nextEvent++];
-
-        auto length = juce::jmin (blockSizes[nextSize++ % blockSizes.size()], audio.size() - start);
-        if (nextEvent < events.size())
-            length = juce::jmin (length, events[nextEvent].at - start);
-
-        filter.setResonance (step->resonance);
-        filter.setWet (step->wet);
-        filter.setStepTargets (step->leftBypassed, step->rightBypassed, step->leftValue, step->rightValue);
-        filter.process (audio.block (start, length), nullptr, nullptr, freezeAt ? freezeAt (start) : false, 0);
-        start += length;
-    }
-}
-
-/** Independent model of the ramps: every change starts from the previous target (events lie further
-    apart than a ramp) and reaches the new one after rampLength samples, cutoffs in equal ratios, the
-    rest linearly. */
-struct ExpectedRamps
-{
-    const FilterSetup& setup;
-    const std::vector<Event>& events;
-    int rampLength;
-
-    double value (int n, const std::function<double (const Event&)>& get, double initial, bool geometric) const
-    {
-        size_t e = 0;
-        while (e + 1 < events.size() && events[e + 1].at <= n)
-            ++e;
-
-        const auto from = e == 0 ? initial : get (events[e - 1]);
-        const auto to = get (events[e]);
-        const auto k = n - events[e].at + 1;
-
-        if (k >= rampLength)
-            return to;
-
-        const auto t = (double) k / rampLength;
-        return geometric ? from * std::pow (to / from, t) : from + (to - from) * t;
-    }
-
-    double hz (float normalised) const
-    {
-        return setup.minimumHz + (double) normalised * (setup.maximumHz - setup.minimumHz);
-    }
-
-    /** Output of both channels for the input. */
-    void render (const Stereo& input, std::vector<double>& outLeft, std::vector<double>& outRight) const
-    {
-        ReferenceFilter leftFilter, rightFilter;
-        const auto& first = events.front();
-        outLeft.assign (input.left.size(), 0.0);
-        outRight.assign (input.right.size(), 0.0);
-
-        for (int n = 0; n < input.size(); ++n)
+        explicit Stereo (int numSamples, unsigned seed = 1)
+            : left (noise (numSamples, seed))
+            , right (noise (numSamples, seed + 100))
         {
-            const auto cutoffLeft = value (
-                n, [&] (const Event& e) { return hz (e.leftValue); }, setup.minimumHz, true);
-            const auto cutoffRight = value (
-                n, [&] (const Event& e) { return hz (e.rightValue); }, setup.minimumHz, true);
-            const auto resonance = value (
-                n, [] (const Event& e) { return (double) e.resonance; }, first.resonance, false);
-            const auto wet = value (
-                n, [] (const Event& e) { return (double) e.wet; }, first.wet, false);
-            const auto gainLeft = value (
-                n, [] (const Event& e) { return e.leftBypassed ? 0.0 : 1.0; }, first.leftBypassed ? 0.0 : 1.0, false);
-            const auto gainRight = value (
-                n, [] (const Event& e) { return e.rightBypassed ? 0.0 : 1.0; }, first.rightBypassed ? 0.0 : 1.0, false);
+        }
 
-            const double xl = input.left[(size_t) n], xr = input.right[(size_t) n];
-            const auto yl = leftFilter.process (xl, cutoffLeft, resonance, setup.sampleRate, setup.type);
-            const auto yr = rightFilter.process (xr, cutoffRight, resonance, setup.sampleRate, setup.type);
-            outLeft[(size_t) n] = xl + (yl - xl) * wet * gainLeft;
-            outRight[(size_t) n] = xr + (yr - xr) * wet * gainRight;
+        int size() const { return (int) left.size(); }
+
+        juce::dsp::AudioBlock<float> block (int start, int length, int numChannels = 2)
+        {
+            channelPointers[0] = left.data() + start;
+            channelPointers[1] = right.data() + start;
+            return { channelPointers, (size_t) numChannels, (size_t) length };
+        }
+
+        float* channelPointers[2] {};
+    };
+
+    double maxDifference (const std::vector<float>& a, const std::vector<double>& b, int from = 0)
+    {
+        double worst = 0.0;
+        for (size_t i = (size_t) from; i < a.size(); ++i)
+            worst = std::max (worst, std::abs ((double) a[i] - b[i]));
+        return worst;
+    }
+
+    /** The analog state-variable prototype taken through the bilinear transform pre-warped at the cutoff. */
+    Complex analyticResponse (int type, double frequency, double cutoff, double resonance, double sampleRate)
+    {
+        const Complex s (0.0, std::tan (pi * frequency / sampleRate) / std::tan (pi * cutoff / sampleRate));
+        const auto denominator = s * s + s / resonance + 1.0;
+        return type == QLStepFilter::lowPass    ? 1.0 / denominator
+               : type == QLStepFilter::bandPass ? s / denominator
+                                                : s * s / denominator;
+    }
+
+    /** Textbook zero-delay-feedback state-variable filter in double precision, driven by given per-sample
+        cutoff and resonance. */
+    struct ReferenceFilter
+    {
+        double s1 = 0.0, s2 = 0.0;
+
+        double process (double x, double cutoff, double resonance, double sampleRate, int type)
+        {
+            const auto g = std::tan (pi * cutoff / sampleRate);
+            const auto k = 1.0 / resonance;
+            const auto hp = (x - (k + g) * s1 - s2) / (1.0 + k * g + g * g);
+            const auto bp = g * hp + s1;
+            const auto lp = g * bp + s2;
+            s1 = bp + g * hp;
+            s2 = lp + g * bp;
+            return type == QLStepFilter::lowPass ? lp : type == QLStepFilter::bandPass ? bp : hp;
+        }
+    };
+
+    /** A change of the sequencer's inputs, applied before the sample at `at`. */
+    struct Event
+    {
+        int at;
+        float leftValue, rightValue;
+        bool leftBypassed = false, rightBypassed = false;
+        float resonance = 4.0f, wet = 1.0f;
+    };
+
+    struct FilterSetup
+    {
+        double sampleRate = 44100.0;
+        int type = QLStepFilter::lowPass;
+        float smooth = 0.5f;
+        float minimumHz = 50.0f, maximumHz = 1001.0f;
+    };
+
+    /** Prepares a filter the way the sequencer does: inputs first, then prepare. */
+    void prepareFilter (QLStepFilter& filter, const FilterSetup& setup, const Event& first)
+    {
+        filter.setType (setup.type);
+        filter.setSmooth (setup.smooth);
+        filter.setFrequencyRange (setup.minimumHz, setup.maximumHz);
+        filter.setResonance (first.resonance);
+        filter.setWet (first.wet);
+        filter.prepare (512, setup.sampleRate);
+    }
+
+    /** Renders the events through the filter, cutting blocks at every event and at the given block sizes
+        (cycled), and handing over the step at every block as the sequencer does. */
+    void renderSteps (QLStepFilter& filter, const FilterSetup& setup, const std::vector<Event>& events, Stereo& audio,
+                      const std::vector<int>& blockSizes, std::function<bool (int)> freezeAt = {})
+    {
+        prepareFilter (filter, setup, events.front());
+        size_t nextEvent = 0, nextSize = 0;
+        const Event* step = &events.front();
+
+        for (int start = 0; start < audio.size();)
+        {
+            while (nextEvent < events.size() && events[nextEvent].at <= start)
+                step = &events[nextEvent++];
+
+            auto length = juce::jmin (blockSizes[nextSize++ % blockSizes.size()], audio.size() - start);
+            if (nextEvent < events.size())
+                length = juce::jmin (length, events[nextEvent].at - start);
+
+            filter.setResonance (step->resonance);
+            filter.setWet (step->wet);
+            filter.setStepTargets (step->leftBypassed, step->rightBypassed, step->leftValue, step->rightValue);
+            filter.process (audio.block (start, length), nullptr, nullptr, freezeAt ? freezeAt (start) : false, 0);
+            start += length;
         }
     }
-};
 
-double rampError (const FilterSetup& setup, const std::vector<Event>& events, const Stereo& input,
-                  const Stereo& rendered, int rampLength)
-{
-    std::vector<double> left, right;
-    ExpectedRamps{ setup, events, rampLength }.render (input, left, right);
-    return std::max (maxDifference (rendered.left, left), maxDifference (rendered.right, right));
-}
+    /** Independent model of the ramps: every change starts from the previous target (events lie further
+        apart than a ramp) and reaches the new one after rampLength samples, cutoffs in equal ratios, the
+        rest linearly. */
+    struct ExpectedRamps
+    {
+        const FilterSetup& setup;
+        const std::vector<Event>& events;
+        int rampLength;
+
+        double value (int n, const std::function<double (const Event&)>& get, double initial, bool geometric) const
+        {
+            size_t e = 0;
+            while (e + 1 < events.size() && events[e + 1].at <= n)
+                ++e;
+
+            const auto from = e == 0 ? initial : get (events[e - 1]);
+            const auto to = get (events[e]);
+            const auto k = n - events[e].at + 1;
+
+            if (k >= rampLength)
+                return to;
+
+            const auto t = (double) k / rampLength;
+            return geometric ? from * std::pow (to / from, t) : from + (to - from) * t;
+        }
+
+        double hz (float normalised) const
+        {
+            return setup.minimumHz + (double) normalised * (setup.maximumHz - setup.minimumHz);
+        }
+
+        /** Output of both channels for the input. */
+        void render (const Stereo& input, std::vector<double>& outLeft, std::vector<double>& outRight) const
+        {
+            ReferenceFilter leftFilter, rightFilter;
+            const auto& first = events.front();
+            outLeft.assign (input.left.size(), 0.0);
+            outRight.assign (input.right.size(), 0.0);
+
+            for (int n = 0; n < input.size(); ++n)
+            {
+                const auto cutoffLeft = value (
+                    n, [&] (const Event& e) { return hz (e.leftValue); }, setup.minimumHz, true);
+                const auto cutoffRight = value (
+                    n, [&] (const Event& e) { return hz (e.rightValue); }, setup.minimumHz, true);
+                const auto resonance = value (
+                    n, [] (const Event& e) { return (double) e.resonance; }, first.resonance, false);
+                const auto wet = value (
+                    n, [] (const Event& e) { return (double) e.wet; }, first.wet, false);
+                const auto gainLeft = value (
+                    n, [] (const Event& e) { return e.leftBypassed ? 0.0 : 1.0; }, first.leftBypassed ? 0.0 : 1.0,
+                    false);
+                const auto gainRight = value (
+                    n, [] (const Event& e) { return e.rightBypassed ? 0.0 : 1.0; }, first.rightBypassed ? 0.0 : 1.0,
+                    false);
+
+                const double xl = input.left[(size_t) n], xr = input.right[(size_t) n];
+                const auto yl = leftFilter.process (xl, cutoffLeft, resonance, setup.sampleRate, setup.type);
+                const auto yr = rightFilter.process (xr, cutoffRight, resonance, setup.sampleRate, setup.type);
+                outLeft[(size_t) n] = xl + (yl - xl) * wet * gainLeft;
+                outRight[(size_t) n] = xr + (yr - xr) * wet * gainRight;
+            }
+        }
+    };
+
+    double rampError (const FilterSetup& setup, const std::vector<Event>& events, const Stereo& input,
+                      const Stereo& rendered, int rampLength)
+    {
+        std::vector<double> left, right;
+        ExpectedRamps { setup, events, rampLength }.render (input, left, right);
+        return std::max (maxDifference (rendered.left, left), maxDifference (rendered.right, right));
+    }
 } // namespace
 
 //==============================================================================
@@ -289,14 +291,14 @@ class StepFilterRamps : public ::testing::TestWithParam<RampCase>
 TEST_P (StepFilterRamps, GlidesAndRampsTakeTheirSampleCount)
 {
     const auto param = GetParam();
-    const FilterSetup setup{ param.sampleRate, QLStepFilter::lowPass, param.smooth, 50.0f, 1001.0f };
+    const FilterSetup setup { param.sampleRate, QLStepFilter::lowPass, param.smooth, 50.0f, 1001.0f };
     const auto n = param.rampLength;
 
     // Step value 0.5 in 50..1001 Hz is 525.5 Hz: the mapping is linear in Hz.
-    const std::vector<Event> events{ { 0, 0.0f, 0.0f, false, false, 4.0f, 1.0f },
-                                     { 300, 1.0f, 0.5f, false, true, 9.0f, 0.6f },
-                                     { 500 + n, 0.25f, 1.0f, true, false, 2.0f, 1.0f },
-                                     { 700 + 2 * n, 0.5f, 0.0f, false, false, 15.0f, 0.2f } };
+    const std::vector<Event> events { { 0, 0.0f, 0.0f, false, false, 4.0f, 1.0f },
+                                      { 300, 1.0f, 0.5f, false, true, 9.0f, 0.6f },
+                                      { 500 + n, 0.25f, 1.0f, true, false, 2.0f, 1.0f },
+                                      { 700 + 2 * n, 0.5f, 0.0f, false, false, 15.0f, 0.2f } };
 
     const Stereo input (900 + 3 * n);
     auto rendered = input;
@@ -314,15 +316,15 @@ TEST_P (StepFilterRamps, GlidesAndRampsTakeTheirSampleCount)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndSmooth, StepFilterRamps,
-                          ::testing::Values (RampCase{ 44100.0, 1.0f, 881 }, RampCase{ 44100.0, 0.5f, 440 },
-                                             RampCase{ 44100.0, 0.0f, 0 }, RampCase{ 48000.0, 1.0f, 959 },
-                                             RampCase{ 96000.0, 0.25f, 479 }, RampCase{ 96000.0, 1.0f, 1919 }));
+                          ::testing::Values (RampCase { 44100.0, 1.0f, 881 }, RampCase { 44100.0, 0.5f, 440 },
+                                             RampCase { 44100.0, 0.0f, 0 }, RampCase { 48000.0, 1.0f, 959 },
+                                             RampCase { 96000.0, 0.25f, 479 }, RampCase { 96000.0, 1.0f, 1919 }));
 
 // With wet 1 and smooth 0.5 a bypassed step fades to the dry input in 10 ms and fades back in.
 TEST (StepFilter, BypassedStepCrossfadesToTheInputAndBack)
 {
-    const FilterSetup setup{ 44100.0, QLStepFilter::bandPass, 0.5f, 50.0f, 1001.0f };
-    const std::vector<Event> events{ { 0, 0.7f, 0.3f }, { 1000, 0.7f, 0.3f, true, true }, { 2000, 0.7f, 0.3f } };
+    const FilterSetup setup { 44100.0, QLStepFilter::bandPass, 0.5f, 50.0f, 1001.0f };
+    const std::vector<Event> events { { 0, 0.7f, 0.3f }, { 1000, 0.7f, 0.3f, true, true }, { 2000, 0.7f, 0.3f } };
 
     const Stereo input (3000);
     auto rendered = input;
@@ -339,10 +341,10 @@ TEST (StepFilter, BypassedStepCrossfadesToTheInputAndBack)
 
 TEST (StepFilter, WetZeroPassesTheInputUnchanged)
 {
-    const FilterSetup setup{ 48000.0, QLStepFilter::highPass, 0.3f, 20.0f, 20001.0f };
-    const std::vector<Event> events{ { 0, 0.1f, 0.9f, false, false, 15.0f, 0.0f },
-                                     { 777, 1.0f, 0.0f, true, false, 1.0f, 0.0f },
-                                     { 2000, 0.4f, 0.6f, false, true, 8.0f, 0.0f } };
+    const FilterSetup setup { 48000.0, QLStepFilter::highPass, 0.3f, 20.0f, 20001.0f };
+    const std::vector<Event> events { { 0, 0.1f, 0.9f, false, false, 15.0f, 0.0f },
+                                      { 777, 1.0f, 0.0f, true, false, 1.0f, 0.0f },
+                                      { 2000, 0.4f, 0.6f, false, true, 8.0f, 0.0f } };
 
     const Stereo input (4000);
     auto rendered = input;
@@ -364,10 +366,10 @@ TEST_P (StepFilterFreeze, HoldsAndReleasesOverTenMilliseconds)
 {
     const auto rate = GetParam();
     const auto release = (int) std::lround (0.01 * rate);
-    const FilterSetup setup{ rate, QLStepFilter::highPass, 0.5f, 10000.0f, 10000.0f };
-    const std::vector<Event> events{ { 0, 0.0f, 0.0f, false, false, 1.0f, 1.0f },
-                                     { 2000, 0.0f, 0.0f, true, true, 1.0f, 1.0f },
-                                     { 4000, 0.0f, 0.0f, true, true, 1.0f, 1.0f } };
+    const FilterSetup setup { rate, QLStepFilter::highPass, 0.5f, 10000.0f, 10000.0f };
+    const std::vector<Event> events { { 0, 0.0f, 0.0f, false, false, 1.0f, 1.0f },
+                                      { 2000, 0.0f, 0.0f, true, true, 1.0f, 1.0f },
+                                      { 4000, 0.0f, 0.0f, true, true, 1.0f, 1.0f } };
 
     Stereo audio (4000 + release + 200);
     std::fill (audio.left.begin(), audio.left.end(), 1.0f);
@@ -393,11 +395,11 @@ INSTANTIATE_TEST_SUITE_P (Rates, StepFilterFreeze, ::testing::Values (44100.0, 4
 // twin whose steps stayed put.
 TEST (StepFilter, FreezeHoldsCutoffAndResonance)
 {
-    const FilterSetup setup{ 44100.0, QLStepFilter::bandPass, 0.5f, 100.0f, 8000.0f };
-    const std::vector<Event> still{ { 0, 0.2f, 0.6f, false, false, 6.0f, 1.0f } };
-    const std::vector<Event> moving{ { 0, 0.2f, 0.6f, false, false, 6.0f, 1.0f },
-                                     { 3000, 0.9f, 0.1f, true, false, 12.0f, 1.0f },
-                                     { 3500, 0.0f, 1.0f, false, true, 2.0f, 1.0f } };
+    const FilterSetup setup { 44100.0, QLStepFilter::bandPass, 0.5f, 100.0f, 8000.0f };
+    const std::vector<Event> still { { 0, 0.2f, 0.6f, false, false, 6.0f, 1.0f } };
+    const std::vector<Event> moving { { 0, 0.2f, 0.6f, false, false, 6.0f, 1.0f },
+                                      { 3000, 0.9f, 0.1f, true, false, 12.0f, 1.0f },
+                                      { 3500, 0.0f, 1.0f, false, true, 2.0f, 1.0f } };
 
     const Stereo input (5000);
     auto a = input, b = input;
@@ -412,37 +414,37 @@ TEST (StepFilter, FreezeHoldsCutoffAndResonance)
 //==============================================================================
 namespace
 {
-QLDraw::Shape rampShape()
-{
-    QLDraw::Shape shape;
-    shape.numPoints = 2;
-    shape.length = 16;
-    shape.points[0] = { 0.0f, 0.0f, 0.0f };
-    shape.points[1] = { 1.0f, 1.0f, 0.0f };
-    return shape;
-}
-
-/** Renders in draw mode: one clock context per host block, sub-blocks at their offsets. */
-void renderDraw (QLStepFilter& filter, QLSequencer::ClockContext context, Stereo& audio, int hostBlock,
-                 const std::vector<int>& subBlocks)
-{
-    const auto stepsPerSample = context.stepsPerSample;
-    size_t nextSize = 0;
-
-    for (int host = 0; host < audio.size(); host += hostBlock)
+    QLDraw::Shape rampShape()
     {
-        const auto hostLength = juce::jmin (hostBlock, audio.size() - host);
-        context.startStep = host * stepsPerSample;
+        QLDraw::Shape shape;
+        shape.numPoints = 2;
+        shape.length = 16;
+        shape.points[0] = { 0.0f, 0.0f, 0.0f };
+        shape.points[1] = { 1.0f, 1.0f, 0.0f };
+        return shape;
+    }
 
-        for (int offset = 0; offset < hostLength;)
+    /** Renders in draw mode: one clock context per host block, sub-blocks at their offsets. */
+    void renderDraw (QLStepFilter& filter, QLSequencer::ClockContext context, Stereo& audio, int hostBlock,
+                     const std::vector<int>& subBlocks)
+    {
+        const auto stepsPerSample = context.stepsPerSample;
+        size_t nextSize = 0;
+
+        for (int host = 0; host < audio.size(); host += hostBlock)
         {
-            const auto length = juce::jmin (subBlocks[nextSize++ % subBlocks.size()], hostLength - offset);
-            filter.setStepTargets (true, true, 0.0f, 0.0f); // bypassed steps do not count in draw mode
-            filter.process (audio.block (host + offset, length), &context, nullptr, false, offset);
-            offset += length;
+            const auto hostLength = juce::jmin (hostBlock, audio.size() - host);
+            context.startStep = host * stepsPerSample;
+
+            for (int offset = 0; offset < hostLength;)
+            {
+                const auto length = juce::jmin (subBlocks[nextSize++ % subBlocks.size()], hostLength - offset);
+                filter.setStepTargets (true, true, 0.0f, 0.0f); // bypassed steps do not count in draw mode
+                filter.process (audio.block (host + offset, length), &context, nullptr, false, offset);
+                offset += length;
+            }
         }
     }
-}
 } // namespace
 
 // A curve rising from 0 to 1 over 16 steps across 20..20001 Hz: the cutoff follows it sample by sample
@@ -494,12 +496,12 @@ TEST (StepFilter, DrawModeFollowsTheCurveThroughTheSmoother)
 // through glides, bypass fades, freeze and its release.
 TEST (StepFilter, BlockPartitionDoesNotChangeTheOutput)
 {
-    const FilterSetup setup{ 48000.0, QLStepFilter::bandPass, 0.7f, 80.0f, 12000.0f };
-    const std::vector<Event> events{ { 0, 0.3f, 0.5f, false, false, 3.0f, 1.0f },
-                                     { 1500, 0.9f, 0.2f, true, false, 11.0f, 0.7f },
-                                     { 2300, 0.1f, 1.0f, false, true, 2.0f, 1.0f },
-                                     { 4000, 0.6f, 0.6f, false, false, 7.0f, 0.9f },
-                                     { 6000, 0.6f, 0.6f, false, false, 7.0f, 0.9f } };
+    const FilterSetup setup { 48000.0, QLStepFilter::bandPass, 0.7f, 80.0f, 12000.0f };
+    const std::vector<Event> events { { 0, 0.3f, 0.5f, false, false, 3.0f, 1.0f },
+                                      { 1500, 0.9f, 0.2f, true, false, 11.0f, 0.7f },
+                                      { 2300, 0.1f, 1.0f, false, true, 2.0f, 1.0f },
+                                      { 4000, 0.6f, 0.6f, false, false, 7.0f, 0.9f },
+                                      { 6000, 0.6f, 0.6f, false, false, 7.0f, 0.9f } };
     const auto freeze = [] (int start) { return start >= 4000 && start < 6000; };
 
     const Stereo input (9000);
@@ -527,9 +529,9 @@ TEST (StepFilter, BlockPartitionDoesNotChangeTheOutput)
         filter.setFrequencyRange (20.0f, 20001.0f);
         filter.prepare (512, 48000.0);
         renderDraw (filter, context, *target, 2048,
-                    target == &drawWhole    ? std::vector<int>{ 2048 }
-                    : target == &drawSingle ? std::vector<int>{ 1 }
-                                            : std::vector<int>{ 5, 300, 1, 77 });
+                    target == &drawWhole    ? std::vector<int> { 2048 }
+                    : target == &drawSingle ? std::vector<int> { 1 }
+                                            : std::vector<int> { 5, 300, 1, 77 });
     }
 
     EXPECT_EQ (drawWhole.left, drawSingle.left);
@@ -541,8 +543,8 @@ TEST (StepFilter, BlockPartitionDoesNotChangeTheOutput)
 // One channel is filtered as the left of a pair; channels beyond the second are left alone.
 TEST (StepFilter, FiltersOnlyTheFirstTwoChannels)
 {
-    const FilterSetup setup{ 44100.0, QLStepFilter::lowPass, 0.5f, 50.0f, 5000.0f };
-    const Event step{ 0, 0.4f, 0.8f };
+    const FilterSetup setup { 44100.0, QLStepFilter::lowPass, 0.5f, 50.0f, 5000.0f };
+    const Event step { 0, 0.4f, 0.8f };
 
     const auto source = noise (2048, 21);
     auto mono = source, left = source, right = noise (2048, 22), third = noise (2048, 23);
@@ -579,7 +581,7 @@ TEST (StepFilter, OutOfRangeAndNonFiniteInputsActAsTheirSanitisedValues)
         Apply bad, good;
     };
 
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         { "NaN and infinite step values",
           [] (QLStepFilter& f) { f.setStepTargets (false, false, notANumber, infinity); },
           [] (QLStepFilter& f) { f.setStepTargets (false, false, 0.5f, 0.5f); } },
@@ -617,7 +619,7 @@ TEST (StepFilter, OutOfRangeAndNonFiniteInputsActAsTheirSanitisedValues)
         QLStepFilter badFilter, goodFilter;
 
         for (auto [filter, apply, audio] :
-             { std::tuple{ &badFilter, &c.bad, &a }, std::tuple{ &goodFilter, &c.good, &b } })
+             { std::tuple { &badFilter, &c.bad, &a }, std::tuple { &goodFilter, &c.good, &b } })
         {
             filter->setType (QLStepFilter::bandPass);
             filter->setResonance (4.0f);
@@ -639,8 +641,8 @@ TEST (StepFilter, OutOfRangeAndNonFiniteInputsActAsTheirSanitisedValues)
 // A NaN or infinite sample is heard as silence and leaves no trace in the filter.
 TEST (StepFilter, NonFiniteSamplesDoNotPoisonTheState)
 {
-    const FilterSetup setup{ 44100.0, QLStepFilter::lowPass, 0.5f, 50.0f, 3000.0f };
-    const std::vector<Event> events{ { 0, 0.5f, 0.5f, false, false, 15.0f, 1.0f } };
+    const FilterSetup setup { 44100.0, QLStepFilter::lowPass, 0.5f, 50.0f, 3000.0f };
+    const std::vector<Event> events { { 0, 0.5f, 0.5f, false, false, 15.0f, 1.0f } };
 
     Stereo poisoned (4000), clean (4000);
     for (auto index : { 100, 1000, 1001, 2500 })
@@ -667,7 +669,7 @@ TEST (StepFilter, CutoffAboveTheLimitIsHeldAtTheLimit)
         Stereo limited (6000, 30), exact (6000, 30);
         limited.left[10] = exact.left[10] = 1.0f;
 
-        for (auto [audio, maximum] : { std::pair{ &limited, 20001.0f }, std::pair{ &exact, top } })
+        for (auto [audio, maximum] : { std::pair { &limited, 20001.0f }, std::pair { &exact, top } })
         {
             QLStepFilter filter;
             filter.setType (QLStepFilter::bandPass);
@@ -695,8 +697,8 @@ TEST (StepFilter, CutoffAboveTheLimitIsHeldAtTheLimit)
 //==============================================================================
 TEST (StepFilter, ProcessesWithoutAllocatingOrLocking)
 {
-    const FilterSetup setup{ 48000.0, QLStepFilter::highPass, 0.5f, 50.0f, 10000.0f };
-    const std::vector<Event> events{ { 0, 0.3f, 0.5f }, { 700, 0.9f, 0.1f, true, false, 12.0f, 0.5f } };
+    const FilterSetup setup { 48000.0, QLStepFilter::highPass, 0.5f, 50.0f, 10000.0f };
+    const std::vector<Event> events { { 0, 0.3f, 0.5f }, { 700, 0.9f, 0.1f, true, false, 12.0f, 0.5f } };
     const std::function<bool (int)> freeze = [] (int start) { return start >= 1200; };
 
     QLSequencer::ClockContext context;
@@ -708,7 +710,7 @@ TEST (StepFilter, ProcessesWithoutAllocatingOrLocking)
     QLStepFilter filter;
     prepareFilter (filter, setup, events.front());
 
-    const std::vector<int> blockSizes{ 64, 1, 333 };
+    const std::vector<int> blockSizes { 64, 1, 333 };
     qltest::RealtimeCounter counter;
     renderSteps (filter, setup, events, audio, blockSizes, freeze);
     filter.setSmooth (0.2f);

@@ -8,53 +8,53 @@
 
 namespace
 {
-constexpr float amount = 0.32f;
+    constexpr float amount = 0.32f;
 
-std::vector<float> noise (int numSamples, unsigned seed, float level = 0.5f)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-level, level);
-    std::vector<float> out ((size_t) numSamples);
-    for (auto& x : out)
-        x = dist (rng);
-    return out;
-}
-
-/** Linearly interpolated delay of an independent history, x taken as 0 before the start. */
-double delayed (const std::vector<float>& x, int n, double delaySamples)
-{
-    const auto whole = (int) std::floor (delaySamples);
-    const auto frac = delaySamples - whole;
-    auto at = [&] (int i) { return i >= 0 ? (double) x[(size_t) i] : 0.0; };
-    return (1.0 - frac) * at (n - whole) + frac * at (n - whole - 1);
-}
-
-/** Runs the two channels through widen() in blocks of the given sizes (cycled). */
-void renderWiden (QLStereoWidener& widener, std::vector<float>& left, std::vector<float>& right,
-                  const std::vector<int>& blockSizes)
-{
-    const auto total = (int) left.size();
-    size_t next = 0;
-
-    for (int start = 0; start < total;)
+    std::vector<float> noise (int numSamples, unsigned seed, float level = 0.5f)
     {
-        const auto n = juce::jmin (blockSizes[next++ % blockSizes.size()], total - start);
-        float* channels[] = { left.data() + start, right.data() + start };
-        widener.widen (juce::dsp::AudioBlock<float> (channels, 2, (size_t) n));
-        start += n;
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<float> dist (-level, level);
+        std::vector<float> out ((size_t) numSamples);
+        for (auto& x : out)
+            x = dist (rng);
+        return out;
     }
-}
 
-struct RateCase
-{
-    double sampleRate;
-    int maximumDelay;
-    double shortDelay, longDelay;
-};
+    /** Linearly interpolated delay of an independent history, x taken as 0 before the start. */
+    double delayed (const std::vector<float>& x, int n, double delaySamples)
+    {
+        const auto whole = (int) std::floor (delaySamples);
+        const auto frac = delaySamples - whole;
+        auto at = [&] (int i) { return i >= 0 ? (double) x[(size_t) i] : 0.0; };
+        return (1.0 - frac) * at (n - whole) + frac * at (n - whole - 1);
+    }
 
-class StereoWidenerRates : public ::testing::TestWithParam<RateCase>
-{
-};
+    /** Runs the two channels through widen() in blocks of the given sizes (cycled). */
+    void renderWiden (QLStereoWidener& widener, std::vector<float>& left, std::vector<float>& right,
+                      const std::vector<int>& blockSizes)
+    {
+        const auto total = (int) left.size();
+        size_t next = 0;
+
+        for (int start = 0; start < total;)
+        {
+            const auto n = juce::jmin (blockSizes[next++ % blockSizes.size()], total - start);
+            float* channels[] = { left.data() + start, right.data() + start };
+            widener.widen (juce::dsp::AudioBlock<float> (channels, 2, (size_t) n));
+            start += n;
+        }
+    }
+
+    struct RateCase
+    {
+        double sampleRate;
+        int maximumDelay;
+        double shortDelay, longDelay;
+    };
+
+    class StereoWidenerRates : public ::testing::TestWithParam<RateCase>
+    {
+    };
 } // namespace
 
 // Mono input: left = m + 0.32 x m delayed by 7 ms, right = m - 0.32 x m delayed by 11 ms, read with
@@ -72,7 +72,8 @@ TEST_P (StereoWidenerRates, MonoMaterialIsSpreadByTheTwoDelays)
 
     const auto m = noise (6000, 11);
 
-    for (const auto& blocks : { std::vector<int>{ 6000 }, std::vector<int>{ 1 }, std::vector<int>{ 7, 512, 3, 129 } })
+    for (const auto& blocks :
+         { std::vector<int> { 6000 }, std::vector<int> { 1 }, std::vector<int> { 7, 512, 3, 129 } })
     {
         widener.reset();
         auto left = m, right = m;
@@ -91,9 +92,9 @@ TEST_P (StereoWidenerRates, MonoMaterialIsSpreadByTheTwoDelays)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, StereoWidenerRates,
-                          ::testing::Values (RateCase{ 44100.0, 486, 308.7, 485.1 },
-                                             RateCase{ 48000.0, 529, 336.0, 528.0 },
-                                             RateCase{ 96000.0, 1057, 672.0, 1056.0 }));
+                          ::testing::Values (RateCase { 44100.0, 486, 308.7, 485.1 },
+                                             RateCase { 48000.0, 529, 336.0, 528.0 },
+                                             RateCase { 96000.0, 1057, 672.0, 1056.0 }));
 
 TEST (StereoWidener, StereoMaterialScalesTheSideAndLeavesTheMid)
 {
@@ -255,7 +256,7 @@ TEST (StereoWidener, LoudAndChangingMaterialStaysFiniteWithoutAllocating)
         right[i] = kind == 0 ? n[i] : kind == 1 ? n[(i * 7) % n.size()] : kind == 2 ? -n[i] : 0.0f;
     }
 
-    const std::vector<int> blockSizes{ 333, 1, 500 };
+    const std::vector<int> blockSizes { 333, 1, 500 };
     qltest::RealtimeCounter counter;
     widener.setEnabled (true);
     renderWiden (widener, left, right, blockSizes);

@@ -43,9 +43,10 @@ namespace
 
     std::string inputName (const ::testing::TestParamInfo<Input>& info)
     {
-        auto name = info.param.folder + "_" + info.param.entry + "_"
-                  + juce::File (info.param.path).getFileName().toStdString();
-        std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
+        auto name =
+            info.param.folder + "_" + info.param.entry + "_" + juce::File (info.param.path).getFileName().toStdString();
+        std::replace_if (
+            name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
         return name;
     }
 

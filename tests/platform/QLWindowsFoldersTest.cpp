@@ -9,7 +9,8 @@ TEST (WindowsFoldersTest, ShellFoldersGetTheProductChildren)
     const auto roaming = base.getChildFile ("AppData/Roaming");
     std::vector<int> asked;
 
-    auto lookup = [&] (int id) {
+    auto lookup = [&] (int id)
+    {
         asked.push_back (id);
         return id == QLWindowsFolders::musicFolderId ? music.getFullPathName() : roaming.getFullPathName();
     };
@@ -27,12 +28,13 @@ TEST (WindowsFoldersTest, AFailedLookupFallsBackToTheUsersFoldersNotADriveRoot)
     const auto presets = QLWindowsFolders::getFolder (true, failing);
     const auto support = QLWindowsFolders::getFolder (false, failing);
 
-    EXPECT_EQ (presets, juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                            .getChildFile ("Quenlark/Veltrace 2/Presets"));
-    EXPECT_EQ (support, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Quenlark/Veltrace 2"));
-    EXPECT_NE (presets.getParentDirectory().getParentDirectory().getParentDirectory(),
-               juce::File ("/"));
+    EXPECT_EQ (
+        presets,
+        juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Quenlark/Veltrace 2/Presets"));
+    EXPECT_EQ (
+        support,
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Quenlark/Veltrace 2"));
+    EXPECT_NE (presets.getParentDirectory().getParentDirectory().getParentDirectory(), juce::File ("/"));
 
     // A relative answer is no folder either.
     EXPECT_EQ (QLWindowsFolders::getFolder (true, [] (int) { return juce::String ("Music"); }), presets);

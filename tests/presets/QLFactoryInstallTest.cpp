@@ -174,12 +174,14 @@ TEST_F (FactoryInstallTest, ConcurrentInstancesKeepTheFolderValid)
 
         for (int t = 0; t < 4; ++t)
         {
-            threads.emplace_back ([&] {
-                ++ready;
-                while (ready.load() < 4)
-                    std::this_thread::yield();
-                QLLibraryManager lib (manager(), folder, group.get());
-            });
+            threads.emplace_back (
+                [&]
+                {
+                    ++ready;
+                    while (ready.load() < 4)
+                        std::this_thread::yield();
+                    QLLibraryManager lib (manager(), folder, group.get());
+                });
         }
 
         for (auto& t : threads)
@@ -213,11 +215,13 @@ TEST_F (FactoryInstallTest, ConcurrentProcessesKeepTheFolderValid)
             children.push_back (std::make_unique<juce::ChildProcess>());
             ASSERT_TRUE (children.back()->start (
                 juce::StringArray { executable.getFullPathName(), "--gtest_also_run_disabled_tests",
-                                   "--gtest_filter=FactoryInstallChild.DISABLED_InstallOnce" }));
+                                    "--gtest_filter=FactoryInstallChild.DISABLED_InstallOnce" }));
         }
 
         unsetenv (childFolderVariable);
-        { QLLibraryManager lib (manager(), folder, group.get()); }
+        {
+            QLLibraryManager lib (manager(), folder, group.get());
+        }
 
         for (auto& child : children)
         {

@@ -75,7 +75,8 @@ TEST_F (ImportExportTest, ImportCopiesPresetFilesAndAsksBeforeReplacing)
     // YES imports the two again, overwriting.
     popups().removePopupMessage (QLPopupType::replacePresets, 1);
     // The job copies on a worker: wait for both files and for its progress popup to close.
-    const auto copied = [&] {
+    const auto copied = [&]
+    {
         return readBytes (userFile ("Existing")) == readBytes (source.getChildFile ("Existing.vtrc"))
                && readBytes (userFile ("Other")) == readBytes (source.getChildFile ("Other.vtrc"));
     };

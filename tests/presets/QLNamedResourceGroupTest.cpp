@@ -1,5 +1,5 @@
-#include "resources/QLBinaryDataFactoryPresets.h"
 #include "resources/QLNamedResourceGroup.h"
+#include "resources/QLBinaryDataFactoryPresets.h"
 
 #include "QLTestSupport.h"
 
@@ -12,11 +12,11 @@ namespace
         // __FILE__ is relative to the build folder when the compiler cache rewrites paths.
         const juce::String thisFile (__FILE__);
         const auto file = juce::File::isAbsolutePath (thisFile)
-                            ? juce::File (thisFile)
-                            : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                  .getParentDirectory()
-                                  .getParentDirectory()
-                                  .getChildFile (thisFile);
+                              ? juce::File (thisFile)
+                              : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                    .getParentDirectory()
+                                    .getParentDirectory()
+                                    .getChildFile (thisFile);
         return file.getParentDirectory().getParentDirectory().getParentDirectory();
     }
 
@@ -33,12 +33,12 @@ namespace
 
         juce::ChildProcess cmake;
         juce::StringArray args { "cmake",
-                                "-DLIST_FILE=" + list.getFullPathName(),
-                                "-DOUTPUT=" + output.getFullPathName(),
-                                "-DNAMESPACE=TestGroup",
-                                "-DHEADER=test.h",
-                                "-P",
-                                repositoryRoot().getChildFile ("resources/QLEmbedResources.cmake").getFullPathName() };
+                                 "-DLIST_FILE=" + list.getFullPathName(),
+                                 "-DOUTPUT=" + output.getFullPathName(),
+                                 "-DNAMESPACE=TestGroup",
+                                 "-DHEADER=test.h",
+                                 "-P",
+                                 repositoryRoot().getChildFile ("resources/QLEmbedResources.cmake").getFullPathName() };
 
         if (! cmake.start (args))
             return { -1, {} };

@@ -78,13 +78,16 @@ TEST_F (PopupControllerTest, OtherThreadsPostInOrder)
     const auto progress = std::make_shared<std::atomic<double>> (0.25);
     int closed = -1;
 
-    std::thread worker ([&] {
-        controller.addPopupMessage (QLPopupType::exporting, {}, [&] (int r) { closed = r; }, progress);
-        for (int i = 0; i < 5; ++i)
-            controller.addPopupMessage (QLPopupType::exportFilesFailed, juce::String (i));
-        controller.removePopupMessage (QLPopupType::exporting, 1);
-        controller.addPopupMessage (QLPopupType::importing, {}, {}, progress);
-    });
+    std::thread worker (
+        [&]
+        {
+            controller.addPopupMessage (
+                QLPopupType::exporting, {}, [&] (int r) { closed = r; }, progress);
+            for (int i = 0; i < 5; ++i)
+                controller.addPopupMessage (QLPopupType::exportFilesFailed, juce::String (i));
+            controller.removePopupMessage (QLPopupType::exporting, 1);
+            controller.addPopupMessage (QLPopupType::importing, {}, {}, progress);
+        });
     worker.join();
 
     EXPECT_TRUE (controller.getMessages().empty()) << "posted, not yet created";
@@ -107,10 +110,12 @@ TEST_F (PopupControllerTest, PostsToADestroyedControllerDoNothing)
 
     {
         QLPopupController controller;
-        std::thread worker ([&] {
-            controller.addPopupMessage (QLPopupType::importFailed, "x", [&] (int) { called = true; });
-            controller.removePopupMessage (QLPopupType::importFailed, 2);
-        });
+        std::thread worker (
+            [&]
+            {
+                controller.addPopupMessage (QLPopupType::importFailed, "x", [&] (int) { called = true; });
+                controller.removePopupMessage (QLPopupType::importFailed, 2);
+            });
         worker.join();
     }
 

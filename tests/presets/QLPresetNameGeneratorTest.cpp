@@ -9,23 +9,26 @@ namespace
 {
     // The word tables as the program documents them, as an independent reference.
     const std::vector<std::vector<std::string>> firstWords {
-        { "Warm", "Bright", "Deep", "Dark", "Soft", "Sharp", "Smooth", "Crisp", "Clean", "Dirty", "Driven", "Gritty",
-          "Liquid", "Velvet", "Glassy", "Metallic", "Hollow", "Round", "Wide", "Narrow", "Open", "Focused", "Resonant",
-          "Sweeping", "Pulsing", "Stepped", "Shifting", "Harmonic", "Analog", "Electric", "Airy", "Rich", "Muted",
-          "Vivid", "Gentle", "Bold" },
-        { "Filter", "Resonance", "Sound", "Frequency", "Tone", "Character", "Music", "Drive", "Harmonics", "Bass",
-          "Treble", "Mids", "Cutoff", "Spectrum", "Signal", "Formant", "Notch", "Peak", "Overtone", "Wave" },
+        { "Warm",     "Bright", "Deep",     "Dark",    "Soft",     "Sharp",    "Smooth",   "Crisp",   "Clean",
+          "Dirty",    "Driven", "Gritty",   "Liquid",  "Velvet",   "Glassy",   "Metallic", "Hollow",  "Round",
+          "Wide",     "Narrow", "Open",     "Focused", "Resonant", "Sweeping", "Pulsing",  "Stepped", "Shifting",
+          "Harmonic", "Analog", "Electric", "Airy",    "Rich",     "Muted",    "Vivid",    "Gentle",  "Bold" },
+        { "Filter", "Resonance", "Sound",  "Frequency", "Tone",   "Character", "Music", "Drive", "Harmonics", "Bass",
+          "Treble", "Mids",      "Cutoff", "Spectrum",  "Signal", "Formant",   "Notch", "Peak",  "Overtone",  "Wave" },
         { "High", "Low", "Mid", "Syncopated", "Swinging", "Rolling", "Skipping", "Broken", "Steady", "Dotted",
-          "Triplet", "Offbeat", "Cyclic", "Spiral", "Rising", "Falling", "Alternating", "Flowing" } };
+          "Triplet", "Offbeat", "Cyclic", "Spiral", "Rising", "Falling", "Alternating", "Flowing" }
+    };
 
     const std::vector<std::vector<std::string>> secondWords {
-        { "Filter", "Resonance", "Sound", "Frequency", "Tone", "Character", "Music", "Drive", "Harmonics", "Bass",
-          "Treble", "Mids", "Emphasis", "Cutoff", "Spectrum", "Texture", "Colour", "Timbre", "Signal", "Wave",
-          "Overtone", "Formant", "Notch", "Peak", "Contour", "Groove", "Pulse", "Rhythm", "Sequence" },
-        { "Motion", "Drift", "Flow", "Sweep", "Pulse", "Steps", "Dance", "Pattern", "Cycle", "Orbit", "Ripple",
-          "Bloom", "Shift", "Contour", "Emphasis", "Accent", "Groove", "Sequence" },
+        { "Filter",    "Resonance", "Sound",  "Frequency", "Tone",     "Character", "Music",    "Drive",
+          "Harmonics", "Bass",      "Treble", "Mids",      "Emphasis", "Cutoff",    "Spectrum", "Texture",
+          "Colour",    "Timbre",    "Signal", "Wave",      "Overtone", "Formant",   "Notch",    "Peak",
+          "Contour",   "Groove",    "Pulse",  "Rhythm",    "Sequence" },
+        { "Motion", "Drift", "Flow", "Sweep", "Pulse", "Steps", "Dance", "Pattern", "Cycle", "Orbit", "Ripple", "Bloom",
+          "Shift", "Contour", "Emphasis", "Accent", "Groove", "Sequence" },
         { "Steps", "Sequence", "Pulse", "Pattern", "Rhythm", "Groove", "Motion", "Accent", "Filter", "Resonance",
-          "Frequency", "Tone", "Harmonics", "Emphasis" } };
+          "Frequency", "Tone", "Harmonics", "Emphasis" }
+    };
 
     int uniform (std::mt19937& engine, int count)
     {

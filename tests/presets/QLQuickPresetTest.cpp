@@ -177,7 +177,7 @@ TEST_F (QuickPresetTest, FailedWriteBacksAreReportedAsSaveFailures)
 
     EXPECT_EQ (popupTypes (popups()),
                (std::vector<QLPopupType> { QLPopupType::presetSaveFailed, QLPopupType::presetSaveFailed,
-                                          QLPopupType::presetSaveFailed }));
+                                           QLPopupType::presetSaveFailed }));
     EXPECT_EQ (popups().getMessages()[0].text, "Mine");
     clearPopups (popups());
 
@@ -296,14 +296,16 @@ TEST_F (LibraryStateTest, QueuedNotificationsReportTheNameAtDelivery)
     LibraryRecorder recorder;
     lib.addListener (&recorder);
 
-    std::thread host ([&] {
-        for (auto* name : { "First", "Second" })
+    std::thread host (
+        [&]
         {
-            juce::XmlElement state ("s");
-            state.setAttribute ("loadedPreset", name);
-            lib.loadStateFromXml (&state, false);
-        }
-    });
+            for (auto* name : { "First", "Second" })
+            {
+                juce::XmlElement state ("s");
+                state.setAttribute ("loadedPreset", name);
+                lib.loadStateFromXml (&state, false);
+            }
+        });
     host.join();
 
     EXPECT_TRUE (recorder.log.isEmpty());

@@ -152,29 +152,32 @@ TEST_F (Robustness, StateSetFromAnotherThreadWhileAudioRuns)
     std::atomic<bool> stateThreadDone { false };
     std::string audioFailure;
 
-    std::thread audio ([&]
-    {
-        juce::Random rng (11);
-
-        while (! stop.load() && audioFailure.empty())
+    std::thread audio (
+        [&]
         {
-            audioFailure = qlrobust::renderAndCheck (processor, { 256 }, qlrobust::Signal::noise, 256, rng, &playHead);
-            ++blocks;
-        }
-    });
+            juce::Random rng (11);
 
-    std::thread state ([&]
-    {
-        for (int i = 0; i < 100; ++i)
+            while (! stop.load() && audioFailure.empty())
+            {
+                audioFailure =
+                    qlrobust::renderAndCheck (processor, { 256 }, qlrobust::Signal::noise, 256, rng, &playHead);
+                ++blocks;
+            }
+        });
+
+    std::thread state (
+        [&]
         {
-            const auto& next = i % 2 == 0 ? second : first;
-            processor.setStateInformation (next.getData(), (int) next.getSize());
-            juce::MemoryBlock readBack;
-            processor.getStateInformation (readBack);
-        }
+            for (int i = 0; i < 100; ++i)
+            {
+                const auto& next = i % 2 == 0 ? second : first;
+                processor.setStateInformation (next.getData(), (int) next.getSize());
+                juce::MemoryBlock readBack;
+                processor.getStateInformation (readBack);
+            }
 
-        stateThreadDone = true;
-    });
+            stateThreadDone = true;
+        });
 
     // The message thread delivers what the other threads queue meanwhile.
     EXPECT_TRUE (qltest::pumpUntil ([&] { return stateThreadDone.load() && blocks.load() > 50; }, 60000));
@@ -238,34 +241,35 @@ TEST_F (Robustness, SixteenInstancesCreatedRunAndDestroyedOnTheirOwnThreads)
 
     for (int k = 0; k < numInstances; ++k)
     {
-        threads.emplace_back ([&failures, &finished, k]
-        {
+        threads.emplace_back (
+            [&failures, &finished, k]
             {
-                const auto rate = qlrobust::sampleRates[(size_t) k % qlrobust::sampleRates.size()];
-                const auto& plan = qlrobust::blockPlans()[(size_t) k % qlrobust::blockPlans().size()];
-                juce::Random rng (k);
+                {
+                    const auto rate = qlrobust::sampleRates[(size_t) k % qlrobust::sampleRates.size()];
+                    const auto& plan = qlrobust::blockPlans()[(size_t) k % qlrobust::blockPlans().size()];
+                    juce::Random rng (k);
 
-                QLProcessor processor;
-                qlrobust::RunningPlayHead playHead;
-                playHead.sampleRate = rate;
-                processor.setPlayHead (&playHead);
-                qlrobust::prepare (processor, rate, plan.maxBlock);
+                    QLProcessor processor;
+                    qlrobust::RunningPlayHead playHead;
+                    playHead.sampleRate = rate;
+                    processor.setPlayHead (&playHead);
+                    qlrobust::prepare (processor, rate, plan.maxBlock);
 
-                failures[(size_t) k] = qlrobust::renderAndCheck (processor, plan, qlrobust::Signal::noise,
-                                                                 juce::jmax (plan.maxBlock, 4096), rng, &playHead);
+                    failures[(size_t) k] = qlrobust::renderAndCheck (processor, plan, qlrobust::Signal::noise,
+                                                                     juce::jmax (plan.maxBlock, 4096), rng, &playHead);
 
-                const auto saved = qlrobust::saveState (processor);
-                processor.setStateInformation (saved.getData(), (int) saved.getSize());
+                    const auto saved = qlrobust::saveState (processor);
+                    processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
-                if (qlrobust::saveState (processor) != saved)
-                    failures[(size_t) k] += " the state changed on a round trip";
+                    if (qlrobust::saveState (processor) != saved)
+                        failures[(size_t) k] += " the state changed on a round trip";
 
-                processor.releaseResources();
-                processor.setPlayHead (nullptr);
-            }
+                    processor.releaseResources();
+                    processor.setPlayHead (nullptr);
+                }
 
-            ++finished;
-        });
+                ++finished;
+            });
     }
 
     EXPECT_TRUE (qltest::pumpUntil ([&] { return finished.load() == numInstances; }, 120000));

@@ -20,9 +20,9 @@
 // hosts set parameters there between blocks. Not through the framework's VST3 hosting (QLROBUST_HOSTED),
 // whose own parameter queue takes a lock there.
 #if VELTRACE_REALTIME_SANITIZER && ! QLROBUST_HOSTED
- #define QLROBUST_NONBLOCKING [[clang::nonblocking]]
+#define QLROBUST_NONBLOCKING [[clang::nonblocking]]
 #else
- #define QLROBUST_NONBLOCKING
+#define QLROBUST_NONBLOCKING
 #endif
 
 namespace qlrobust
@@ -87,7 +87,11 @@ namespace qlrobust
     class SignalGenerator
     {
     public:
-        SignalGenerator (Signal s, int seed) : signal (s), rng (seed) {}
+        SignalGenerator (Signal s, int seed)
+            : signal (s)
+            , rng (seed)
+        {
+        }
 
         void fill (juce::AudioBuffer<float>& block)
         {
@@ -132,7 +136,7 @@ namespace qlrobust
 
                 if (! std::isfinite (x) || std::fpclassify (x) == FP_SUBNORMAL)
                     return "channel " + std::to_string (ch) + " sample " + std::to_string (i) + " is "
-                         + juce::String (x, 50).toStdString();
+                           + juce::String (x, 50).toStdString();
             }
         }
 
@@ -185,9 +189,10 @@ namespace qlrobust
         numbers in and far out of range, words that are not numbers, and random characters. */
     inline juce::String randomParameterText (const juce::AudioProcessorParameter& parameter, juce::Random& rng)
     {
-        static const char* const odd[] = { "",     " ",    "nan",   "-nan", "inf",   "-inf", "1e999", "-1e-999",
-                                           "0x7f", "1/4",  "1/16T", "3/0",  "Off",   "On",   "-",     ".",
-                                           "e",    "12 Hz", "3 kHz", "100 %", "-0",  "+",    "1,5",   "9999999999999999999" };
+        static const char* const odd[] = { "",      " ",       "nan",  "-nan", "inf",   "-inf",
+                                           "1e999", "-1e-999", "0x7f", "1/4",  "1/16T", "3/0",
+                                           "Off",   "On",      "-",    ".",    "e",     "12 Hz",
+                                           "3 kHz", "100 %",   "-0",   "+",    "1,5",   "9999999999999999999" };
 
         switch (rng.nextInt (6))
         {
@@ -208,7 +213,8 @@ namespace qlrobust
     }
 
     /** Sets a parameter as a host's audio thread does. */
-    inline void setValueOnAudioThread (juce::AudioProcessorParameter& parameter, float value) noexcept QLROBUST_NONBLOCKING
+    inline void setValueOnAudioThread (juce::AudioProcessorParameter& parameter,
+                                       float value) noexcept QLROBUST_NONBLOCKING
     {
         parameter.setValue (value);
     }
@@ -306,7 +312,7 @@ namespace qlrobust
     inline std::string prepareAgainWithoutRelease (juce::AudioProcessor& processor, RunningPlayHead* playHead = nullptr)
     {
         const std::pair<double, int> steps[] = { { 44100.0, 512 }, { 192000.0, 64 }, { 22050.0, 4096 },
-                                                 { 96000.0, 1 },   { 48000.0, 511 },  { 44100.0, 8192 } };
+                                                 { 96000.0, 1 },   { 48000.0, 511 }, { 44100.0, 8192 } };
         juce::Random rng (5);
 
         for (const auto& [rate, block] : steps)
@@ -337,48 +343,49 @@ namespace qlrobust
         std::atomic<bool> audioDone { false };
         std::string failure;
 
-        std::thread audio ([&]
-        {
-            juce::Random rng (21);
-            juce::AudioBuffer<float> buffer (2, maxBlock);
-            juce::MidiBuffer midi;
-            SignalGenerator generator (Signal::noise, 22);
-
-            for (int done = 0; done < numSamples && failure.empty();)
+        std::thread audio (
+            [&]
             {
-                const auto n = 1 + rng.nextInt (maxBlock);
-                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n);
-                generator.fill (block);
+                juce::Random rng (21);
+                juce::AudioBuffer<float> buffer (2, maxBlock);
+                juce::MidiBuffer midi;
+                SignalGenerator generator (Signal::noise, 22);
 
-                for (int start = 0, pieces = 1 + rng.nextInt (4); start < n; --pieces)
+                for (int done = 0; done < numSamples && failure.empty();)
                 {
-                    const auto length = pieces <= 1 ? n - start : 1 + rng.nextInt (n - start);
-                    juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, start, length);
+                    const auto n = 1 + rng.nextInt (maxBlock);
+                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n);
+                    generator.fill (block);
 
-                    for (int k = parameters.isEmpty() ? 0 : rng.nextInt (4); --k >= 0;)
-                        if (auto* parameter = parameters[rng.nextInt (parameters.size())]; parameter != leaveAlone)
-                            fuzzParameter (*parameter, rng, true);
-
-                    addRandomMidi (midi, length, rng);
-                    processor.processBlock (piece, midi);
-
-                    if (playHead != nullptr)
-                        playHead->samplePosition += length;
-
-                    if (const auto bad = findBadSample (piece); ! bad.empty())
+                    for (int start = 0, pieces = 1 + rng.nextInt (4); start < n; --pieces)
                     {
-                        failure = "after " + std::to_string (done + start) + " samples, " + bad;
-                        break;
+                        const auto length = pieces <= 1 ? n - start : 1 + rng.nextInt (n - start);
+                        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, start, length);
+
+                        for (int k = parameters.isEmpty() ? 0 : rng.nextInt (4); --k >= 0;)
+                            if (auto* parameter = parameters[rng.nextInt (parameters.size())]; parameter != leaveAlone)
+                                fuzzParameter (*parameter, rng, true);
+
+                        addRandomMidi (midi, length, rng);
+                        processor.processBlock (piece, midi);
+
+                        if (playHead != nullptr)
+                            playHead->samplePosition += length;
+
+                        if (const auto bad = findBadSample (piece); ! bad.empty())
+                        {
+                            failure = "after " + std::to_string (done + start) + " samples, " + bad;
+                            break;
+                        }
+
+                        start += length;
                     }
 
-                    start += length;
+                    done += n;
                 }
 
-                done += n;
-            }
-
-            audioDone = true;
-        });
+                audioDone = true;
+            });
 
         juce::Random rng (23);
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -430,7 +437,7 @@ namespace qlrobust
                 if (output.getSample (ch, i) != expected)
                 {
                     detail = "reported latency " + std::to_string (latency) + ", channel " + std::to_string (ch) + ": "
-                           + std::to_string (output.getSample (ch, i)) + " instead of " + std::to_string (expected);
+                             + std::to_string (output.getSample (ch, i)) + " instead of " + std::to_string (expected);
 
                     // Tell a wrong latency from a bypass that does not pass the input.
                     for (int d = 0; d <= from; ++d)
@@ -471,7 +478,7 @@ namespace qlrobust
 
         if (at >= 0)
             return "at " + std::to_string ((int) rate) + " Hz in blocks of " + plan.name() + ", sample "
-                 + std::to_string (at) + ": " + detail;
+                   + std::to_string (at) + ": " + detail;
 
         return {};
     }
@@ -486,7 +493,8 @@ namespace qlrobust
                 bypass.setValue (1.0f);
                 prepare (processor, rate, block);
 
-                if (const auto failure = bypassNullFailure (processor, bypass, rate, { block, false }); ! failure.empty())
+                if (const auto failure = bypassNullFailure (processor, bypass, rate, { block, false });
+                    ! failure.empty())
                     return failure;
             }
         }
@@ -566,8 +574,8 @@ namespace qlrobust
         states.emplace_back ("deep nesting", inEnvelope (deep));
         states.emplace_back ("a length beyond the data", binaryEnvelope ("<a/>", 4, 0x7fffffff));
 
-        for (const size_t keep : { valid.getSize() - 1, valid.getSize() / 2, size_t (12), size_t (9), size_t (8),
-                                   size_t (4), size_t (1) })
+        for (const size_t keep :
+             { valid.getSize() - 1, valid.getSize() / 2, size_t (12), size_t (9), size_t (8), size_t (4), size_t (1) })
             if (keep < valid.getSize())
                 states.emplace_back ("truncated to " + std::to_string (keep) + " bytes",
                                      juce::MemoryBlock (valid.getData(), keep));

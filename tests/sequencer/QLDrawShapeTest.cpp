@@ -1,5 +1,5 @@
-#include "ui/draw/QLDrawPluckShape.h"
 #include "ui/draw/QLDrawShape.h"
+#include "ui/draw/QLDrawPluckShape.h"
 #include "ui/draw/QLDrawShapeSampler.h"
 
 #include "QLTestSupport.h"
@@ -59,7 +59,8 @@ TEST (DrawShape, SanitiseCountsAndValues)
         int numPoints, length, expectedPoints, expectedLength;
     };
 
-    for (const auto& c : { Case { 40, 1, 32, 2 }, Case { 0, 16, 2, 16 }, Case { -5, 100, 2, 64 }, Case { 12, 16, 12, 16 } })
+    for (const auto& c :
+         { Case { 40, 1, 32, 2 }, Case { 0, 16, 2, 16 }, Case { -5, 100, 2, 64 }, Case { 12, 16, 12, 16 } })
     {
         QLDraw::Shape s;
         s.numPoints = c.numPoints;
@@ -69,7 +70,11 @@ TEST (DrawShape, SanitiseCountsAndValues)
         EXPECT_EQ (s.length, c.expectedLength);
     }
 
-    auto s = makeShape ({ { 0.3f, notANumber, notANumber }, { 0.5f, 2.0f, -3.0f }, { 0.4f, -infinity, infinity }, { notANumber, 0.25f, 0.5f } }, 16);
+    auto s = makeShape ({ { 0.3f, notANumber, notANumber },
+                          { 0.5f, 2.0f, -3.0f },
+                          { 0.4f, -infinity, infinity },
+                          { notANumber, 0.25f, 0.5f } },
+                        16);
     s.points[4] = { 7.0f, 9.0f, 9.0f }; // past numPoints: left alone
     s.sanitise();
 

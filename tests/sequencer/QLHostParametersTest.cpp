@@ -186,24 +186,60 @@ TEST_F (HostParametersTest, ValueToText)
     };
 
     const std::vector<Case> cases {
-        { 0, 1.0f, "100%" },          { 1, 0.125f, "12%" },        { 1, 0.145f, "14%" },
-        { 1, 0.555f, "56%" },         { 4, 0.5f, "33" },           { 4, 0.0f, "2" },
-        { 4, 1.0f, "64" },            { 5, 5.0f / 11.0f, "1/8" },  { 5, 1.0f, "1/64" },
-        { 6, 0.5f, "BACKWARD" },      { 6, 1.0f, "PING-PONG" },    { 7, 1.0f, "16" },
-        { 8, 0.5f, "ON" },            { 8, 0.49f, "OFF" },         { 8, qnan, "OFF" },
-        { 11, 1.0f, "64" },           { 12, 0.0f, "MONO" },        { 12, 1.0f, "STEREO" },
-        { 15, 0.5f, "10010.5 HZ" },   { 15, 0.0f, "20 HZ" },       { 15, 1.0f, "20001 HZ" },
-        { 17, 0.5f, "8" },            { 17, 0.1f, "2.4" },         { 18, 0.7f, "70" },
-        { 21, 0.0f, "PRE" },          { 21, 1.0f, "POST" },        { 30, 0.5f, "BP" },
-        { 31, 1.0f, "Flow" },         { 32, 1.0f, "Remix" },       { 33, 1.0f, "Draw" },
-        { 33, 0.0f, "Steps" },        { 34, 0.6f, "Crush" },       { 34, qnan, "Density" },
-        { 35, 1.0f, "Lo-Fi" },        { 36, 0.5f, "379.47 Hz" },   { 37, 0.65f, "28.10%" },
-        { 37, 0.0f, "-72.00%" },      { 38, 0.65f, "8124.55 Hz" }, { 39, 0.7f, "70.00%" },
-        { 36, qnan, "379.47 Hz" },     { 44, 0.6f, "Filter > Effect" }, { 44, 0.4f, "Effect > Filter" },
-        { 44, qnan, "Filter > Effect" }, { 45, 1.0f, "Binary" },    { 46, 0.0f, "Off" },
-        { 47, 1.0f, "Paused" },       { 49, 1.0f, "Loaded" },      { 48, 0.0f, "None" },
-        { 57, 0.0f, "20.000 Hz" },    { 57, 0.3495548f, "223.719 Hz" }, { 57, 0.5f, "632.471 Hz" },
-        { 57, 1.0f, "20001.000 Hz" }, { 57, qnan, "20.000 Hz" },    { 58, 0.4338182f, "43.38%" },
+        { 0, 1.0f, "100%" },
+        { 1, 0.125f, "12%" },
+        { 1, 0.145f, "14%" },
+        { 1, 0.555f, "56%" },
+        { 4, 0.5f, "33" },
+        { 4, 0.0f, "2" },
+        { 4, 1.0f, "64" },
+        { 5, 5.0f / 11.0f, "1/8" },
+        { 5, 1.0f, "1/64" },
+        { 6, 0.5f, "BACKWARD" },
+        { 6, 1.0f, "PING-PONG" },
+        { 7, 1.0f, "16" },
+        { 8, 0.5f, "ON" },
+        { 8, 0.49f, "OFF" },
+        { 8, qnan, "OFF" },
+        { 11, 1.0f, "64" },
+        { 12, 0.0f, "MONO" },
+        { 12, 1.0f, "STEREO" },
+        { 15, 0.5f, "10010.5 HZ" },
+        { 15, 0.0f, "20 HZ" },
+        { 15, 1.0f, "20001 HZ" },
+        { 17, 0.5f, "8" },
+        { 17, 0.1f, "2.4" },
+        { 18, 0.7f, "70" },
+        { 21, 0.0f, "PRE" },
+        { 21, 1.0f, "POST" },
+        { 30, 0.5f, "BP" },
+        { 31, 1.0f, "Flow" },
+        { 32, 1.0f, "Remix" },
+        { 33, 1.0f, "Draw" },
+        { 33, 0.0f, "Steps" },
+        { 34, 0.6f, "Crush" },
+        { 34, qnan, "Density" },
+        { 35, 1.0f, "Lo-Fi" },
+        { 36, 0.5f, "379.47 Hz" },
+        { 37, 0.65f, "28.10%" },
+        { 37, 0.0f, "-72.00%" },
+        { 38, 0.65f, "8124.55 Hz" },
+        { 39, 0.7f, "70.00%" },
+        { 36, qnan, "379.47 Hz" },
+        { 44, 0.6f, "Filter > Effect" },
+        { 44, 0.4f, "Effect > Filter" },
+        { 44, qnan, "Filter > Effect" },
+        { 45, 1.0f, "Binary" },
+        { 46, 0.0f, "Off" },
+        { 47, 1.0f, "Paused" },
+        { 49, 1.0f, "Loaded" },
+        { 48, 0.0f, "None" },
+        { 57, 0.0f, "20.000 Hz" },
+        { 57, 0.3495548f, "223.719 Hz" },
+        { 57, 0.5f, "632.471 Hz" },
+        { 57, 1.0f, "20001.000 Hz" },
+        { 57, qnan, "20.000 Hz" },
+        { 58, 0.4338182f, "43.38%" },
     };
 
     for (const auto& c : cases)
@@ -220,27 +256,68 @@ TEST_F (HostParametersTest, TextToValue)
     };
 
     const std::vector<Case> cases {
-        { 1, "12.5%", 0.125f },         { 1, "-3", 0.0f },             { 1, "250", 1.0f },
-        { 1, "nan", 0.0f },             { 1, "", 0.0f },               { 4, "40", 38.0f / 62.0f },
-        { 4, "16.7", 14.7f / 62.0f },   { 4, "nan", 0.0f },            { 5, " 1/16 ", 7.0f / 11.0f },
-        { 5, "1/5", 0.0f },             { 6, "backward", 0.5f },       { 6, "Backwards", 0.0f },
-        { 8, "ON", 1.0f },              { 8, " on ", 1.0f },           { 8, "1", 1.0f },
-        { 8, "0.5", 1.0f },             { 8, "7", 1.0f },              { 8, "OFF", 0.0f },
-        { 8, "no", 0.0f },              { 8, "0.2", 0.0f },            { 12, " stereo", 1.0f },
-        { 12, "MONO", 0.0f },           { 15, "1k", 980.0f / 19981.0f }, { 15, "2.5 kHz", 2480.0f / 19981.0f },
-        { 15, "12345.678", (12345.7f - 20.0f) / 19981.0f },            { 15, "5", 0.0f },
-        { 15, "inf", 0.0f },            { 15, "nan", 0.0f },           { 17, "8.4", 0.5285714f },
-        { 17, "nan", 0.0f },            { 21, "post", 1.0f },          { 30, "HP", 1.0f },
-        { 31, "flow", 1.0f },           { 32, "remix", 1.0f },         { 33, "draw", 1.0f },
-        { 33, " Draw", 0.0f },          { 33, "Steps", 0.0f },         { 46, "snake", 1.0f },
-        { 46, "On", 0.0f },             { 34, "lo-fi", 1.0f },         { 34, "None", 0.0f },
-        { 34, "drive", 0.25f },         { 36, "3.2k", 1.0f },          { 36, "20", 0.0f },
-        { 36, "nan", 0.5f },            { 36, "379.47 Hz", 0.5f },     { 37, "0", 72.0f / 154.0f },
-        { 38, "48K", 1.0f },            { 52, "70%", 0.7f },           { 44, "Effect > Filter", 0.4f },
-        { 44, "fx2 > fx1 > filter", 1.0f }, { 44, "FX2 > Filter > FX1", 0.6f }, { 44, "Effect>Filter", 0.0f },
-        { 47, "paused", 1.0f },         { 48, "Loaded", 1.0f },        { 48, "yes", 0.0f },
-        { 57, "223.719 Hz", 0.3495548f }, { 57, "nan", 0.0f },         { 57, "inf", 1.0f },
-        { 57, "-inf", 0.0f },           { 57, "20k", 0.99999276f },     { 58, "43.38%", 0.4338f },
+        { 1, "12.5%", 0.125f },
+        { 1, "-3", 0.0f },
+        { 1, "250", 1.0f },
+        { 1, "nan", 0.0f },
+        { 1, "", 0.0f },
+        { 4, "40", 38.0f / 62.0f },
+        { 4, "16.7", 14.7f / 62.0f },
+        { 4, "nan", 0.0f },
+        { 5, " 1/16 ", 7.0f / 11.0f },
+        { 5, "1/5", 0.0f },
+        { 6, "backward", 0.5f },
+        { 6, "Backwards", 0.0f },
+        { 8, "ON", 1.0f },
+        { 8, " on ", 1.0f },
+        { 8, "1", 1.0f },
+        { 8, "0.5", 1.0f },
+        { 8, "7", 1.0f },
+        { 8, "OFF", 0.0f },
+        { 8, "no", 0.0f },
+        { 8, "0.2", 0.0f },
+        { 12, " stereo", 1.0f },
+        { 12, "MONO", 0.0f },
+        { 15, "1k", 980.0f / 19981.0f },
+        { 15, "2.5 kHz", 2480.0f / 19981.0f },
+        { 15, "12345.678", (12345.7f - 20.0f) / 19981.0f },
+        { 15, "5", 0.0f },
+        { 15, "inf", 0.0f },
+        { 15, "nan", 0.0f },
+        { 17, "8.4", 0.5285714f },
+        { 17, "nan", 0.0f },
+        { 21, "post", 1.0f },
+        { 30, "HP", 1.0f },
+        { 31, "flow", 1.0f },
+        { 32, "remix", 1.0f },
+        { 33, "draw", 1.0f },
+        { 33, " Draw", 0.0f },
+        { 33, "Steps", 0.0f },
+        { 46, "snake", 1.0f },
+        { 46, "On", 0.0f },
+        { 34, "lo-fi", 1.0f },
+        { 34, "None", 0.0f },
+        { 34, "drive", 0.25f },
+        { 36, "3.2k", 1.0f },
+        { 36, "20", 0.0f },
+        { 36, "nan", 0.5f },
+        { 36, "379.47 Hz", 0.5f },
+        { 37, "0", 72.0f / 154.0f },
+        { 38, "48K", 1.0f },
+        { 52, "70%", 0.7f },
+        { 44, "Effect > Filter", 0.4f },
+        { 44, "fx2 > fx1 > filter", 1.0f },
+        { 44, "FX2 > Filter > FX1", 0.6f },
+        { 44, "Effect>Filter", 0.0f },
+        { 47, "paused", 1.0f },
+        { 48, "Loaded", 1.0f },
+        { 48, "yes", 0.0f },
+        { 57, "223.719 Hz", 0.3495548f },
+        { 57, "nan", 0.0f },
+        { 57, "inf", 1.0f },
+        { 57, "-inf", 0.0f },
+        { 57, "20k", 0.99999276f },
+        { 58, "43.38%", 0.4338f },
     };
 
     for (const auto& c : cases)
@@ -421,24 +498,25 @@ TEST_F (HostParametersTest, AHostOnTheAudioThreadTakesNoLockAndNotifiesNoListene
     for (auto* p : processor.getParameters())
         targets.push_back (p->getValue() >= 0.5f ? 0.0f : 1.0f);
 
-    std::thread audio ([&]
-    {
-        ++processBlockDepth;
+    std::thread audio (
+        [&]
         {
-            const qltest::RealtimeCounter counter;
-            const auto& parameters = processor.getParameters();
+            ++processBlockDepth;
+            {
+                const qltest::RealtimeCounter counter;
+                const auto& parameters = processor.getParameters();
 
-            for (int i = 0; i < parameters.size(); ++i)
-                parameters[i]->setValue (targets[(size_t) i]);
+                for (int i = 0; i < parameters.size(); ++i)
+                    parameters[i]->setValue (targets[(size_t) i]);
 
-            for (auto* p : parameters)
-                (void) p->getValue();
+                for (auto* p : parameters)
+                    (void) p->getValue();
 
-            EXPECT_EQ (counter.locks(), 0);
-            EXPECT_EQ (counter.allocations(), 0);
-        }
-        --processBlockDepth;
-    });
+                EXPECT_EQ (counter.locks(), 0);
+                EXPECT_EQ (counter.allocations(), 0);
+            }
+            --processBlockDepth;
+        });
     audio.join();
 
     EXPECT_EQ (listener.calls, 0);

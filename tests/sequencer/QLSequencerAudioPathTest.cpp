@@ -60,11 +60,13 @@ namespace
         return into >= n - 1 ? b : a * std::pow (b / a, double (into + 1) / double (n));
     }
 
-    double maxError (const juce::AudioBuffer<float>& out, int ch, const std::vector<double>& reference, int from, int to)
+    double maxError (const juce::AudioBuffer<float>& out, int ch, const std::vector<double>& reference, int from,
+                     int to)
     {
         double worst = 0.0;
         for (int i = from; i < to; ++i)
-            worst = std::max (worst, std::abs ((double) out.getSample (ch, i) - (i >= latency ? reference[(size_t) (i - latency)] : 0.0)));
+            worst = std::max (worst, std::abs ((double) out.getSample (ch, i)
+                                               - (i >= latency ? reference[(size_t) (i - latency)] : 0.0)));
         return worst;
     }
 
@@ -302,7 +304,8 @@ TEST_F (SequencerAudio, WetZeroIsTheDelayedInputBitForBit)
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < audio.getNumSamples(); ++i)
-                ASSERT_EQ (audio.getSample (ch, i), qlseqtest::delayed (input, ch, i, latency)) << "order " << order << " sample " << i;
+                ASSERT_EQ (audio.getSample (ch, i), qlseqtest::delayed (input, ch, i, latency))
+                    << "order " << order << " sample " << i;
     }
 }
 
@@ -399,12 +402,15 @@ TEST_F (SequencerAudio, GlidesTakeSmoothTimes20ms)
                 const auto step = (int) std::ceil ((i + 1) / stepLength) - 1;
                 const auto start = (int) std::ceil (step * stepLength);
                 const auto into = i - start;
-                cutoff[(size_t) i] = step == 0 ? 100.0 : (step % 2 == 1 ? glide (100.0, 5000.0, into, n) : glide (5000.0, 100.0, into, n));
+                cutoff[(size_t) i] =
+                    step == 0 ? 100.0
+                              : (step % 2 == 1 ? glide (100.0, 5000.0, into, n) : glide (5000.0, 100.0, into, n));
             }
             return cutoff;
         };
 
-        const auto error = [&] (int n) { return maxError (audio, 0, referenceLowPass (input, 0, cutoffSchedule (n), 7.0, c.rate), 0, numSamples); };
+        const auto error = [&] (int n)
+        { return maxError (audio, 0, referenceLowPass (input, 0, cutoffSchedule (n), 7.0, c.rate), 0, numSamples); };
 
         const auto exact = error (c.glideSamples);
         EXPECT_LT (exact, 2.0e-4) << c.rate << " Hz";
@@ -436,7 +442,9 @@ TEST_F (SequencerAudio, FreezeHoldsTheFilterAndReleasesOver10ms)
     for (int i = 0; i < numSamples; ++i)
     {
         const auto step = i / 6000;
-        live[(size_t) i] = step == 0 ? 100.0 : (step % 2 == 1 ? glide (100.0, 5000.0, i % 6000, 479) : glide (5000.0, 100.0, i % 6000, 479));
+        live[(size_t) i] =
+            step == 0 ? 100.0
+                      : (step % 2 == 1 ? glide (100.0, 5000.0, i % 6000, 479) : glide (5000.0, 100.0, i % 6000, 479));
     }
 
     const auto held = live[(size_t) freezeAt - 1];
@@ -487,7 +495,8 @@ TEST_F (SequencerAudio, ChainOrderChangeSwitchesWhereTheFadeOutEnds)
     EXPECT_TRUE (identical (d, b)) << "0 to 1 keeps the filter before the effect: nothing changes";
 
     for (int i = 0; i < fade; ++i)
-        ASSERT_NEAR (a.getSample (0, changeAt + i), b.getSample (0, changeAt + i) * (1.0 - (i + 1.0) / fade), 1.0e-5) << i;
+        ASSERT_NEAR (a.getSample (0, changeAt + i), b.getSample (0, changeAt + i) * (1.0 - (i + 1.0) / fade), 1.0e-5)
+            << i;
 
     int silent = 0;
     for (int i = changeAt; i < changeAt + block; ++i)
@@ -573,7 +582,8 @@ TEST_F (SequencerAudio, NonFiniteInputIsHeardAsSilence)
         for (const int i : { 10, 300, 301, 4000, 8191 })
         {
             a.setSample (0, i, std::numeric_limits<float>::quiet_NaN());
-            a.setSample (1, i, i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+            a.setSample (1, i,
+                         i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
             b.setSample (0, i, 0.0f);
             b.setSample (1, i, 0.0f);
         }
@@ -588,7 +598,8 @@ TEST_F (SequencerAudio, NonFiniteInputIsHeardAsSilence)
 TEST_F (SequencerAudio, HostileStepValuesAndShuffleReachTheFilterSanitised)
 {
     Rig hostile (48000.0, 512), clean (48000.0, 512);
-    qlseqtest::setSteps (hostile.sequencer(), { notANumber, infinity, -1.0, 2.0, -infinity, 0.4 }, {}, { infinity, notANumber });
+    qlseqtest::setSteps (hostile.sequencer(), { notANumber, infinity, -1.0, 2.0, -infinity, 0.4 }, {},
+                         { infinity, notANumber });
     qlseqtest::setSteps (clean.sequencer(), { 0.5, 0.5, 0.0, 1.0, 0.5, 0.4 }, {}, { 0.5, 0.5 });
     hostile.sequencer().setShuffle (notANumber);
     clean.sequencer().setShuffle (0.0);
@@ -652,20 +663,28 @@ TEST_F (SequencerAudio, ModesShapeTheStepTargets)
     };
 
     // Binary mode snaps 0.49 to the range minimum and 0.5 to the maximum.
-    EXPECT_TRUE (identical (render ([] (QLSequencer& s)
-                                    {
-                                        s.setSequencerMode (QLSequencer::Mode::binary);
-                                        qlseqtest::setSteps (s, { 0.49, 0.5, 0.2, 0.8 });
-                                    }),
-                            render ([] (QLSequencer& s) { qlseqtest::setSteps (s, { 0.0, 1.0, 0.0, 1.0 }); })));
+    EXPECT_TRUE (identical (render (
+                                [] (QLSequencer& s)
+                                {
+                                    s.setSequencerMode (QLSequencer::Mode::binary);
+                                    qlseqtest::setSteps (s, { 0.49, 0.5, 0.2, 0.8 });
+                                }),
+                            render (
+                                [] (QLSequencer& s) {
+                                    qlseqtest::setSteps (s, { 0.0, 1.0, 0.0, 1.0 });
+                                })));
 
     // Without the stereo sequencer both channels play the left sequence.
-    EXPECT_TRUE (identical (render ([] (QLSequencer& s)
-                                    {
-                                        s.setStereoSequencerActive (false);
-                                        qlseqtest::setSteps (s, { 0.1, 0.9 }, {}, { 0.7, 0.3 });
-                                    }),
-                            render ([] (QLSequencer& s) { qlseqtest::setSteps (s, { 0.1, 0.9 }, {}, { 0.1, 0.9 }); })));
+    EXPECT_TRUE (identical (render (
+                                [] (QLSequencer& s)
+                                {
+                                    s.setStereoSequencerActive (false);
+                                    qlseqtest::setSteps (s, { 0.1, 0.9 }, {}, { 0.7, 0.3 });
+                                }),
+                            render (
+                                [] (QLSequencer& s) {
+                                    qlseqtest::setSteps (s, { 0.1, 0.9 }, {}, { 0.1, 0.9 });
+                                })));
 }
 
 TEST_F (SequencerAudio, DrawModeFollowsThePublishedCurves)

@@ -46,7 +46,10 @@ namespace
         void bypassChanged (bool v) override { add ("bypass", v); }
         void stereoSequencerActiveChanged (bool v) override { add ("stereo", v); }
         void motionChanged (juce::uint8 v) override { add ("motion", v); }
-        void quantizationChanged (juce::uint8 i, bool t) override { add (t ? "quantizationTriplet" : "quantization", i); }
+        void quantizationChanged (juce::uint8 i, bool t) override
+        {
+            add (t ? "quantizationTriplet" : "quantization", i);
+        }
         void freezeChanged (bool v) override { add ("freeze", v); }
         void minFilterFrequencyChanged (float v) override { add ("min", v); }
         void maxFilterFrequencyChanged (float v) override { add ("max", v); }
@@ -83,7 +86,10 @@ namespace
             float value;
         };
 
-        void parameterValueChanged (int index, float v) override { events.push_back ({ slots.at (index), "value", v }); }
+        void parameterValueChanged (int index, float v) override
+        {
+            events.push_back ({ slots.at (index), "value", v });
+        }
         void parameterGestureChanged (int index, bool starting) override
         {
             events.push_back ({ slots.at (index), starting ? "begin" : "end", 0.0f });
@@ -115,9 +121,10 @@ namespace
     /** Makes the program look like the standalone application while alive. */
     struct ScopedStandalone
     {
-        ScopedStandalone() : previous (juce::JUCEApplicationBase::createInstance)
+        ScopedStandalone()
+            : previous (juce::JUCEApplicationBase::createInstance)
         {
-            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+            juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
         }
         ~ScopedStandalone() { juce::JUCEApplicationBase::createInstance = previous; }
         juce::JUCEApplicationBase::CreateInstanceFunction previous;
@@ -244,8 +251,11 @@ TEST_F (SequencerControls, QuantizationSetsTripletAndThePlayheadDivisionWithinTh
     };
 
     // The rig-free sequencer starts at 5 ("1/8").
-    const Case cases[] = { { 2, true, 2.0f / 11.0f, 2 },   { 0, false, 0.0f, 0 }, { 7, false, 7.0f / 11.0f, 7 },
-                           { 12, true, 1.0f, 7 },          { 4, true, 4.0f / 11.0f, 4 } };
+    const Case cases[] = { { 2, true, 2.0f / 11.0f, 2 },
+                           { 0, false, 0.0f, 0 },
+                           { 7, false, 7.0f / 11.0f, 7 },
+                           { 12, true, 1.0f, 7 },
+                           { 4, true, 4.0f / 11.0f, 4 } };
 
     for (const auto& c : cases)
     {
@@ -368,10 +378,10 @@ TEST_F (SequencerControls, EffectControlsAreLimitedAndOnlySlotOneActs)
     };
 
     const Case cases[] = {
-        { 0, 1, nanF, 0.65f, false },  // NaN gives the control's default, which is also the stored value
-        { 0, 1, 0.2f, 0.2f, true },    { 0, 1, infF, 0.65f, true },  { 0, 6, 1.5f, 1.0f, true },
-        { 0, 4, -1.0f, 0.0f, false },  { 0, 7, 0.3f, 0.0f, false },  { 1, 0, 0.9f, 0.5f, false },
-        { -1, 0, 0.9f, 0.5f, false },  { 0, -1, 0.9f, 0.0f, false },
+        { 0, 1, nanF, 0.65f, false }, // NaN gives the control's default, which is also the stored value
+        { 0, 1, 0.2f, 0.2f, true },   { 0, 1, infF, 0.65f, true },  { 0, 6, 1.5f, 1.0f, true },
+        { 0, 4, -1.0f, 0.0f, false }, { 0, 7, 0.3f, 0.0f, false },  { 1, 0, 0.9f, 0.5f, false },
+        { -1, 0, 0.9f, 0.5f, false }, { 0, -1, 0.9f, 0.0f, false },
     };
 
     for (const auto& c : cases)
@@ -455,13 +465,13 @@ TEST_F (SequencerControls, ChainOrderTellsOrderAndPrePostWhenTheFilterSideChange
     };
 
     const Case cases[] = {
-        { 6, {}, {} },                     // ignored
-        { 1, { 0.2f }, {} },               // both post
-        { 2, { 0.4f }, { 0.0f } },         // effect 1 moves before the filter
-        { 4, { 0.8f }, {} },               // both pre
-        { 4, {}, {} },                     // unchanged
+        { 6, {}, {} },             // ignored
+        { 1, { 0.2f }, {} },       // both post
+        { 2, { 0.4f }, { 0.0f } }, // effect 1 moves before the filter
+        { 4, { 0.8f }, {} },       // both pre
+        { 4, {}, {} },             // unchanged
         { 3, { 0.6f }, { 1.0f } },
-        { -1, { 0.0f }, {} },              // outside 0..5 counts as row 0: post, as 3
+        { -1, { 0.0f }, {} }, // outside 0..5 counts as row 0: post, as 3
         { 5, { 1.0f }, { 0.0f } },
     };
 
@@ -635,8 +645,9 @@ TEST_F (SequencerControls, NoListenerRunsOffTheMessageThread)
     seq.timerCallback();
 
     const auto names = listener.names();
-    for (const auto* expected : { "dryWet", "shuffle", "quantization", "min", "max", "freeze", "flow", "randomMode",
-                                  "numSteps", "infinityActive", "infinitySteps", "grow", "growSteps", "lockSteps", "step" })
+    for (const auto* expected :
+         { "dryWet", "shuffle", "quantization", "min", "max", "freeze", "flow", "randomMode", "numSteps",
+           "infinityActive", "infinitySteps", "grow", "growSteps", "lockSteps", "step" })
         EXPECT_TRUE (names.contains (expected)) << expected;
 
     for (const auto& c : listener.calls)

@@ -18,7 +18,11 @@ namespace
     /** Records listener calls; the sequence operations with an argument log it. */
     struct Recorder : QLSequencer::Listener
     {
-        explicit Recorder (QLSequencer& s) : seq (s) { seq.addListener (this); }
+        explicit Recorder (QLSequencer& s)
+            : seq (s)
+        {
+            seq.addListener (this);
+        }
         ~Recorder() override { seq.removeListener (this); }
 
         void add (juce::String entry)
@@ -130,14 +134,21 @@ TEST_F (SequencerEditing, StepCountIsClampedAndTheRangeFollowsByWhoAsks)
     };
 
     const Case cases[] = {
-        { 0, 15, 16, 0, restore, 2, 0, 1 },      { 0, 15, 16, 1, restore, 2, 0, 1 },
-        { 0, 15, 16, 100, restore, 64, 0, 15 },   { 0, 15, 16, 32, panel, 32, 0, 31 },
-        { 0, 15, 16, 32, hostParameter, 32, 0, 31 }, { 0, 15, 16, 32, restore, 32, 0, 15 },
-        { 0, 15, 16, 8, restore, 8, 0, 7 },       { 10, 15, 16, 8, restore, 8, 6, 7 },
-        { 10, 15, 16, 8, panel, 8, 6, 7 },        { 4, 9, 16, 12, restore, 12, 4, 9 },
-        { 9, 10, 16, 32, restore, 32, 9, 10 },    { 9, 10, 16, 32, panel, 32, 9, 31 },
+        { 0, 15, 16, 0, restore, 2, 0, 1 },
+        { 0, 15, 16, 1, restore, 2, 0, 1 },
+        { 0, 15, 16, 100, restore, 64, 0, 15 },
+        { 0, 15, 16, 32, panel, 32, 0, 31 },
+        { 0, 15, 16, 32, hostParameter, 32, 0, 31 },
+        { 0, 15, 16, 32, restore, 32, 0, 15 },
+        { 0, 15, 16, 8, restore, 8, 0, 7 },
+        { 10, 15, 16, 8, restore, 8, 6, 7 },
+        { 10, 15, 16, 8, panel, 8, 6, 7 },
+        { 4, 9, 16, 12, restore, 12, 4, 9 },
+        { 9, 10, 16, 32, restore, 32, 9, 10 },
+        { 9, 10, 16, 32, panel, 32, 9, 31 },
         // A range ending at step 0 keeps its start at 0.
-        { 0, 0, 16, 8, restore, 8, 0, 0 },        { 0, 0, 16, 32, restore, 32, 0, 0 },
+        { 0, 0, 16, 8, restore, 8, 0, 0 },
+        { 0, 0, 16, 32, restore, 32, 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -146,8 +157,8 @@ TEST_F (SequencerEditing, StepCountIsClampedAndTheRangeFollowsByWhoAsks)
                       + " -> " + juce::String (c.to) + " caller " + juce::String ((int) c.caller));
         seq.setNumOfSteps ((juce::uint8) c.from);
         seq.setSequenceRange ({ (unsigned char) c.rangeStart, (unsigned char) c.rangeEnd });
-        ASSERT_EQ (seq.getSequenceRange(), juce::Range<unsigned char> ((unsigned char) c.rangeStart,
-                                                                        (unsigned char) c.rangeEnd));
+        ASSERT_EQ (seq.getSequenceRange(),
+                   juce::Range<unsigned char> ((unsigned char) c.rangeStart, (unsigned char) c.rangeEnd));
 
         seq.setNumOfSteps ((juce::uint8) c.to, c.caller == hostParameter, c.caller == panel);
         EXPECT_EQ (seq.getNumSteps(), c.count);
@@ -289,7 +300,9 @@ TEST_F (SequencerEditing, GrowStepsAreClampedToOneToSixtyFour)
         float hostValue;
     };
 
-    const Case cases[] = { { 64, 64, 1.0f }, { 0, 1, 0.0f }, { 100, 64, 1.0f }, { 255, 64, 1.0f }, { 32, 32, 31.0f / 63.0f } };
+    const Case cases[] = {
+        { 64, 64, 1.0f }, { 0, 1, 0.0f }, { 100, 64, 1.0f }, { 255, 64, 1.0f }, { 32, 32, 31.0f / 63.0f }
+    };
 
     for (const auto& c : cases)
     {
@@ -369,7 +382,7 @@ TEST_F (SequencerEditing, StepValuesSnapInBinaryModeAndLockedStepsKeepTheirs)
         double value, stored;
     };
 
-    const Case cases[] = { { Mode::binary, 0.49, 0.0 }, { Mode::binary, 0.5, 1.0 }, { Mode::binary, nan, 0.0 },
+    const Case cases[] = { { Mode::binary, 0.49, 0.0 }, { Mode::binary, 0.5, 1.0 },  { Mode::binary, nan, 0.0 },
                            { Mode::binary, 0.9, 1.0 },  { Mode::steps, 0.49, 0.49 }, { Mode::draw, 0.25, 0.25 } };
 
     for (const auto& c : cases)
@@ -476,12 +489,12 @@ TEST_F (SequencerEditing, ModeChangesRestartAndTellTheSwitchesThatChange)
 
     const Case cases[] = {
         { Mode::steps, false, {}, {}, {}, {} },
-        { Mode::snake, false, {}, {}, { 1.0f }, { 0.0f } },   // entering snake un-pauses
+        { Mode::snake, false, {}, {}, { 1.0f }, { 0.0f } }, // entering snake un-pauses
         { Mode::snake, false, {}, {}, {}, {} },
         { Mode::draw, false, { 1.0f }, {}, { 0.0f }, {} },
         { Mode::binary, false, { 0.0f }, { 1.0f }, {}, {} },
-        { Mode::snake, true, {}, {}, {}, {} },                // from the host: nothing is told
-        { (Mode) 7, false, {}, {}, { 0.0f }, {} },            // an unknown mode is steps
+        { Mode::snake, true, {}, {}, {}, {} },     // from the host: nothing is told
+        { (Mode) 7, false, {}, {}, { 0.0f }, {} }, // an unknown mode is steps
     };
 
     for (const auto& c : cases)
@@ -586,7 +599,7 @@ TEST_F (SequencerEditing, HostChangesOffTheMessageThreadWaitForTheTimer)
         EXPECT_TRUE (seq.isDisintegrationActive());
         EXPECT_EQ (seq.getRandomMode(), QLRandomMode::remix);
         EXPECT_EQ (r.log, juce::StringArray ({ "steps 24 while 0..15", "range 0..23", "lockSteps 1", "infinity 1",
-                                                "infinitySteps 6", "growSteps 9", "dis 1", "random 1" }));
+                                               "infinitySteps 6", "growSteps 9", "dis 1", "random 1" }));
         EXPECT_TRUE (r.onMessageThread);
         EXPECT_TRUE (host.values.empty()) << "the host's own changes are not reported back";
 
@@ -622,19 +635,20 @@ TEST_F (SequencerEditing, PendingSwitchesKeepTheHostsLastWord)
     for (const auto& c : { Case { true, false, true }, Case { false, true, false } })
     {
         SCOPED_TRACE ((int) c.disFirst);
-        std::thread ([&]
-                     {
-                         if (c.disFirst)
-                         {
-                             seq.setDisintegrationActive (true, true);
-                             seq.setDisGrowActive (true, true);
-                         }
-                         else
-                         {
-                             seq.setDisGrowActive (true, true);
-                             seq.setDisintegrationActive (true, true);
-                         }
-                     })
+        std::thread (
+            [&]
+            {
+                if (c.disFirst)
+                {
+                    seq.setDisintegrationActive (true, true);
+                    seq.setDisGrowActive (true, true);
+                }
+                else
+                {
+                    seq.setDisGrowActive (true, true);
+                    seq.setDisintegrationActive (true, true);
+                }
+            })
             .join();
 
         EXPECT_EQ (seq.isDisintegrationActiveForHost(), c.disOn);
@@ -655,13 +669,14 @@ TEST_F (SequencerEditing, StateLoadsOnAHostThreadEditAtOnce)
 {
     Recorder r (seq);
 
-    std::thread ([&]
-                 {
-                     seq.setNumOfSteps (12);
-                     seq.setInfinitySteps (3);
-                     seq.setDisGrowActive (true);
-                     seq.setRandomMode (QLRandomMode::remix);
-                 })
+    std::thread (
+        [&]
+        {
+            seq.setNumOfSteps (12);
+            seq.setInfinitySteps (3);
+            seq.setDisGrowActive (true);
+            seq.setRandomMode (QLRandomMode::remix);
+        })
         .join();
 
     EXPECT_EQ (seq.getNumSteps(), 12);
@@ -669,11 +684,12 @@ TEST_F (SequencerEditing, StateLoadsOnAHostThreadEditAtOnce)
     EXPECT_TRUE (seq.isDisGrowActive());
     EXPECT_EQ (seq.getRandomMode(), QLRandomMode::remix);
     EXPECT_TRUE (r.log.isEmpty()) << "their notices are queued";
-    EXPECT_TRUE (seq.getHostParameter (Slot::sequenceLength)->isNotifyPending()) << "the manager's timer tells the host";
+    EXPECT_TRUE (seq.getHostParameter (Slot::sequenceLength)->isNotifyPending())
+        << "the manager's timer tells the host";
 
     ASSERT_TRUE (qltest::pumpUntil ([&] { return r.log.size() >= 5; }));
-    EXPECT_EQ (r.log, juce::StringArray ({ "steps 12 while 0..11", "range 0..11", "infinitySteps 3", "grow 1",
-                                            "random 1" }))
+    EXPECT_EQ (r.log,
+               juce::StringArray ({ "steps 12 while 0..11", "range 0..11", "infinitySteps 3", "grow 1", "random 1" }))
         << "queued notices read the values current at delivery";
     EXPECT_TRUE (r.onMessageThread);
 }

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <numeric>
 #include <set>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -20,7 +20,11 @@ namespace
 
     struct Recorder : QLSequencer::Listener
     {
-        explicit Recorder (QLSequencer& s) : seq (s) { seq.addListener (this); }
+        explicit Recorder (QLSequencer& s)
+            : seq (s)
+        {
+            seq.addListener (this);
+        }
         ~Recorder() override { seq.removeListener (this); }
 
         void add (const juce::String& name)
@@ -205,8 +209,10 @@ TEST_F (Generators, RemixRotatesWholeRecordsAlongOneCycle)
         SCOPED_TRACE (juce::String (c.numSteps) + " steps, " + juce::String (c.lockedUpTo) + " locked");
 
         // Distinct values per channel, bypass on every third step, so a record is known by its value.
-        setPattern (c.numSteps, [&] (bool left, int i)
-                    { return Step { i < c.lockedUpTo, i % 3 == 0, (left ? 0.01 : 0.5) + 0.005 * i }; });
+        setPattern (c.numSteps,
+                    [&] (bool left, int i) {
+                        return Step { i < c.lockedUpTo, i % 3 == 0, (left ? 0.01 : 0.5) + 0.005 * i };
+                    });
 
         const auto before = std::make_pair (steps (true), steps (false));
         seq.generateRandomSequence();
@@ -265,9 +271,9 @@ TEST_F (Generators, ComplexityGatesInRemixOrderAndFlowPullsTowardsTheMean)
     };
 
     const GatedCase gatedCases[] = {
-        { 16, 1.0, false, 1 }, { 16, 1.0, true, 0 }, { 16, 0.0, false, 16 }, { 16, 0.0, true, 15 },
+        { 16, 1.0, false, 1 },  { 16, 1.0, true, 0 },  { 16, 0.0, false, 16 }, { 16, 0.0, true, 15 },
         { 16, 0.55, false, 8 }, { 10, 0.3, false, 7 }, { 3, 0.25, false, 2 }, // 2.5 rounds to even
-        { 64, 0.5, false, 32 }, // 32.5 as well
+        { 64, 0.5, false, 32 },                                               // 32.5 as well
     };
 
     for (const auto& c : gatedCases)
@@ -593,19 +599,21 @@ TEST_F (Generators, ListenersHearOfGeneratorsOnTheMessageThreadOnly)
     Recorder r (seq);
 
     // A state load on a host thread sets the complexity there; its notice carries the value it set.
-    std::thread worker ([this]
-                        {
-                            seq.setComplexity (0.2, false, false);
-                            seq.generateRandomSequence();
-                            seq.setComplexity (0.9, false, true);
-                        });
+    std::thread worker (
+        [this]
+        {
+            seq.setComplexity (0.2, false, false);
+            seq.generateRandomSequence();
+            seq.setComplexity (0.9, false, true);
+        });
     worker.join();
 
-    std::thread audio ([this]
-                       {
-                           const ScopedProcessBlockDepth insideProcessBlock;
-                           seq.applyMomentaryRemix (true);
-                       });
+    std::thread audio (
+        [this]
+        {
+            const ScopedProcessBlockDepth insideProcessBlock;
+            seq.applyMomentaryRemix (true);
+        });
     audio.join();
 
     EXPECT_TRUE (r.log.isEmpty()) << "nothing ran on the other threads";

@@ -115,7 +115,9 @@ TEST_F (PatternHandOver, ReaderKeepsItsCopyWhileAWriterIsMidway)
 
             const auto start = std::chrono::steady_clock::now();
             takenWhileHeld.store (s.acquirePattern());
-            readerMicroseconds.store (std::chrono::duration_cast<std::chrono::microseconds> (std::chrono::steady_clock::now() - start).count());
+            readerMicroseconds.store (
+                std::chrono::duration_cast<std::chrono::microseconds> (std::chrono::steady_clock::now() - start)
+                    .count());
             readerValue.store (s.getAudioPattern().values[0]);
             readerDone.store (true);
         });

@@ -29,7 +29,10 @@ namespace
         void filterResonanceChanged (float v) override { add ("resonance", v); }
         void shuffleChanged (double v) override { add ("shuffle", v); }
         void bypassChanged (bool v) override { add ("bypass", v); }
-        void quantizationChanged (juce::uint8 i, bool t) override { add (t ? "quantizationTriplet" : "quantization", i); }
+        void quantizationChanged (juce::uint8 i, bool t) override
+        {
+            add (t ? "quantizationTriplet" : "quantization", i);
+        }
         void freezeChanged (bool v) override { add ("freeze", v); }
         void minFilterFrequencyChanged (float v) override { add ("min", v); }
         void maxFilterFrequencyChanged (float v) override { add ("max", v); }
@@ -82,7 +85,11 @@ TEST_F (SequencerListeners, FilterRangeGoesToEachListenerInTurn)
 
     struct Tagged : QLSequencer::Listener
     {
-        Tagged (std::vector<juce::String>& o, juce::String t) : out (o), tag (t) {}
+        Tagged (std::vector<juce::String>& o, juce::String t)
+            : out (o)
+            , tag (t)
+        {
+        }
         void minFilterFrequencyChanged (float) override { out.push_back (tag + "min"); }
         void maxFilterFrequencyChanged (float) override { out.push_back (tag + "max"); }
         std::vector<juce::String>& out;
@@ -156,15 +163,18 @@ TEST_F (SequencerListeners, WorkerThreadChangesArriveOnTheMessageThread)
     worker.join();
 
     EXPECT_TRUE (r.calls.empty()) << "no listener ran on the worker";
-    EXPECT_EQ (s.getPendingControlNotifications(), (uint32_t) (QLSequencer::dirtyShuffle | QLSequencer::dirtyResonance));
+    EXPECT_EQ (s.getPendingControlNotifications(),
+               (uint32_t) (QLSequencer::dirtyShuffle | QLSequencer::dirtyResonance));
     EXPECT_TRUE (s.isFilterRangeNotifyPending());
 
     // Queued calls (range, pattern) and the timer's flush (resonance, shuffle, filter range) both
     // deliver on the message thread.
-    ASSERT_TRUE (qltest::pumpUntil ([&] {
-        const auto n = r.names();
-        return n.contains ("pattern") && n.contains ("resonance") && n.contains ("shuffle") && n.contains ("max");
-    }));
+    ASSERT_TRUE (qltest::pumpUntil (
+        [&]
+        {
+            const auto n = r.names();
+            return n.contains ("pattern") && n.contains ("resonance") && n.contains ("shuffle") && n.contains ("max");
+        }));
     const auto n = r.names();
     const auto count = [&n] (const char* name) { return std::count (n.begin(), n.end(), juce::String (name)); };
     EXPECT_EQ (count ("range"), 2);

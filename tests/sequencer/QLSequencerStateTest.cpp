@@ -267,7 +267,9 @@ TEST_F (SequencerStateTest, LegacyAndMalformedValuesLoadAsOlderStatesExpect)
               EXPECT_EQ (s.getStep (true, 4).normalizedCutoff, 0.75);
           } },
         { R"(stepsRightLock0="1" stepsRightNormalizedCutoffFrequency0="0.9" stepsRightBypassed0="1")",
-          [] (QLSequencer& s) { EXPECT_EQ (s.getStep (false, 0), (QLSequencer::Step { false, false, 0.5 })); } },
+          [] (QLSequencer& s) {
+              EXPECT_EQ (s.getStep (false, 0), (QLSequencer::Step { false, false, 0.5 }));
+          } },
     };
 
     for (const auto& c : cases)
@@ -355,7 +357,8 @@ TEST_F (SequencerStateTest, CurvesAndSnakeChildrenLoadAsStored)
     EXPECT_EQ (curves.sourceLeft, curves.left);
     EXPECT_EQ (curves.sourceRight, curves.right);
 
-    for (const auto* snake : { "<Snake version=\"2\" enabled=\"1\" paused=\"1\"/>", "<Snake enabled=\"1\" paused=\"1\"/>" })
+    for (const auto* snake :
+         { "<Snake version=\"2\" enabled=\"1\" paused=\"1\"/>", "<Snake enabled=\"1\" paused=\"1\"/>" })
     {
         SCOPED_TRACE (snake);
         sequencer().setSequencerMode (QLSequencer::Mode::snake);

@@ -32,7 +32,8 @@ namespace qlseqtest
 
         /** Processes samples [start, start + numSamples) of the buffer in place through processBlock, in blocks
             whose sizes cycle through blockSizes. */
-        void render (juce::AudioBuffer<float>& audio, int startSample, int numSamples, std::initializer_list<int> blockSizes)
+        void render (juce::AudioBuffer<float>& audio, int startSample, int numSamples,
+                     std::initializer_list<int> blockSizes)
         {
             const std::vector<int> sizes (blockSizes);
             juce::MidiBuffer midi;
@@ -41,7 +42,8 @@ namespace qlseqtest
             for (int done = 0; done < numSamples;)
             {
                 const auto n = std::min (sizes[next++ % sizes.size()], numSamples - done);
-                juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), startSample + done, n);
+                juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(),
+                                               startSample + done, n);
                 processor.processBlock (view, midi);
                 done += n;
             }

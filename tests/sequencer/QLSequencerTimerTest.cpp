@@ -15,7 +15,11 @@ namespace
 
     struct Recorder : QLSequencer::Listener
     {
-        explicit Recorder (QLSequencer& s) : seq (s) { seq.addListener (this); }
+        explicit Recorder (QLSequencer& s)
+            : seq (s)
+        {
+            seq.addListener (this);
+        }
         ~Recorder() override { seq.removeListener (this); }
 
         void add (const juce::String& name)
@@ -121,13 +125,14 @@ TEST_F (SequencerTimer, NoticesLeftByOtherThreadsArriveAtTheNextTickInOrder)
 {
     Recorder r (seq);
 
-    std::thread ([this]
-                 {
-                     seq.setShuffle (0.3);
-                     seq.setFreeze (true);
-                     seq.setFilterFrequencyRange (100.0f, 900.0f);
-                     seq.setSequencerMode (Mode::binary);
-                 })
+    std::thread (
+        [this]
+        {
+            seq.setShuffle (0.3);
+            seq.setFreeze (true);
+            seq.setFilterFrequencyRange (100.0f, 900.0f);
+            seq.setSequencerMode (Mode::binary);
+        })
         .join();
 
     EXPECT_TRUE (r.log.isEmpty());
@@ -155,11 +160,8 @@ TEST_F (SequencerTimer, GatedDisintegrationBypassesAShareOfTheCandidatesEachPass
 
     // Range 0..9: steps 0..7 are the candidates; 8 is locked, 9 has the value 0, 12 lies outside.
     const Case cases[] = {
-        { 1, true, { 8 } },
-        { 2, true, { 8, 8 } },
-        { 3, true, { 4, 8, 8 } },
-        { 4, true, { 2, 5, 8, 8 } },
-        { 4, false, { 2, 5, 8, 8 } },
+        { 1, true, { 8 } },          { 2, true, { 8, 8 } },        { 3, true, { 4, 8, 8 } },
+        { 4, true, { 2, 5, 8, 8 } }, { 4, false, { 2, 5, 8, 8 } },
     };
 
     for (const auto& c : cases)
@@ -327,7 +329,7 @@ TEST_F (SequencerTimer, DisintegrationFollowsThePassesTheAudioPathCounts)
     EXPECT_EQ (bypassedCount (true), 8);
     EXPECT_FALSE (seq.isDisintegrationActive());
     EXPECT_EQ (r.log, juce::StringArray ({ "progress", "pattern", "progress", "pattern", "progress", "pattern", "dis 0",
-                                            "progress", "pattern" }));
+                                           "progress", "pattern" }));
 
     // The published pattern carries the bypass flags to the audio path.
     render (512);
@@ -425,9 +427,9 @@ TEST_F (SequencerTimer, InfinityRegeneratesOnlyForACurrentCompletedCycle)
     };
 
     const Case cases[] = {
-        { "current", 0, true, true, Mode::steps, true },   { "stale", -1, true, true, Mode::steps, false },
+        { "current", 0, true, true, Mode::steps, true },        { "stale", -1, true, true, Mode::steps, false },
         { "infinity off", 0, false, true, Mode::steps, false }, { "stopped", 0, true, false, Mode::steps, false },
-        { "snake", 0, true, true, Mode::snake, false },    { "binary", 0, true, true, Mode::binary, true },
+        { "snake", 0, true, true, Mode::snake, false },         { "binary", 0, true, true, Mode::binary, true },
     };
 
     for (const auto& c : cases)

@@ -12,7 +12,10 @@ namespace
 {
     using Game = QLSnakeGame;
 
-    constexpr int cell (int row, int column) { return row * Game::columns + column; }
+    constexpr int cell (int row, int column)
+    {
+        return row * Game::columns + column;
+    }
 
     /** Runs the game as the audio path and the step filter do: one block of numSamples samples. */
     void runBlock (Game& game, const Game::BlockInfo& info, int numSamples)
@@ -184,9 +187,10 @@ TEST_F (SnakeGameTest, TheBoardWrapsAtEveryEdge)
 
     for (const auto& c : cases)
     {
-        const int tailDelta = c.direction == Game::right ? -1 : c.direction == Game::left ? 1
-                                                           : c.direction == Game::up    ? Game::columns
-                                                                                        : -Game::columns;
+        const int tailDelta = c.direction == Game::right  ? -1
+                              : c.direction == Game::left ? 1
+                              : c.direction == Game::up   ? Game::columns
+                                                          : -Game::columns;
         const int cells[] = { c.head, (c.head + tailDelta + Game::numCells) % Game::numCells };
         game.setBoardForTesting (cells, 2, cell (15, 15), c.direction);
         transport.steps (game, 1);

@@ -1,5 +1,5 @@
-#include "sequencer/QLSequencer.h"
 #include "sequencer/QLStepClock.h"
+#include "sequencer/QLSequencer.h"
 
 #include "QLTestSupport.h"
 
@@ -28,7 +28,8 @@ TEST (StepClock, OrdersOverARange)
     EXPECT_EQ (stepsOverCounters (10, 4, 7, QLStepClock::backward), (V { 7, 6, 5, 4, 7, 6, 5, 4, 7, 6 }));
     EXPECT_EQ (stepsOverCounters (10, 4, 7, QLStepClock::pingPong), (V { 4, 5, 6, 7, 7, 6, 5, 4, 4, 5 }));
     EXPECT_EQ (stepsOverCounters (4, 9, 9, QLStepClock::pingPong), (V { 9, 9, 9, 9 }));
-    EXPECT_EQ (stepsOverCounters (4, 3, 1, QLStepClock::forward), (V { 3, 3, 3, 3 })) << "an inverted range is one step";
+    EXPECT_EQ (stepsOverCounters (4, 3, 1, QLStepClock::forward), (V { 3, 3, 3, 3 }))
+        << "an inverted range is one step";
     EXPECT_EQ (stepsOverCounters (3, 0, 15, 7), (V { 0, 1, 2 })) << "unknown motion plays forward";
 
     // Negative positions wrap like positive ones.

@@ -13,7 +13,10 @@
 namespace juce
 {
     /** Readable failure messages for the framework's text types. */
-    inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+    inline void PrintTo (const String& s, std::ostream* os)
+    {
+        *os << '"' << s.toStdString() << '"';
+    }
     inline void PrintTo (const StringArray& a, std::ostream* os)
     {
         *os << "{ " << a.joinIntoString (" | ").toStdString() << " }";

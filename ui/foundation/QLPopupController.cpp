@@ -20,11 +20,12 @@ void QLPopupController::addPopupMessage (QLPopupType type, const juce::String& t
         return;
     }
 
-    juce::MessageManager::callAsync ([target = self, m = std::move (message)]() mutable
-    {
-        if (auto* controller = target.getComponent())
-            controller->createPopup (std::move (m));
-    });
+    juce::MessageManager::callAsync (
+        [target = self, m = std::move (message)]() mutable
+        {
+            if (auto* controller = target.getComponent())
+                controller->createPopup (std::move (m));
+        });
 }
 
 void QLPopupController::removePopupMessage (QLPopupType type, int result)
@@ -35,11 +36,12 @@ void QLPopupController::removePopupMessage (QLPopupType type, int result)
         return;
     }
 
-    juce::MessageManager::callAsync ([target = self, type, result]
-    {
-        if (auto* controller = target.getComponent())
-            controller->removeNewestPopup (type, result);
-    });
+    juce::MessageManager::callAsync (
+        [target = self, type, result]
+        {
+            if (auto* controller = target.getComponent())
+                controller->removeNewestPopup (type, result);
+        });
 }
 
 std::vector<QLPopupController::Message> QLPopupController::getMessages() const
@@ -88,20 +90,22 @@ juce::String QLPopupController::getMessageText (QLPopupType type, const juce::St
 {
     switch (type)
     {
-        case QLPopupType::presetLoadFailed:     return "Failed to load preset with name:\r\n\r\n" + text;
-        case QLPopupType::presetSaveFailed:     return "Failed to save preset with name:\r\n\r\n" + text;
-        case QLPopupType::importFailed:         return "Failed Importing presets.";
-        case QLPopupType::exportFailed:         return "Failed Exporting presets.";
-        case QLPopupType::exportFilesFailed:    return "Failed Exporting presets:\r\n\r\n" + text;
-        case QLPopupType::factoryInstallFailed: return "Failed to import factory presets on your drive.\r\n\r\n"
-                                                       "Please contact support if the problem persists.";
-        case QLPopupType::exporting:            return "Exporting...\r\n\r\nPlease wait.";
-        case QLPopupType::importing:            return "Importing...\r\n\r\nPlease wait.";
-        case QLPopupType::replacePresets:       return "Are you sure you want to replace this Presets:\r\n\r\n";
-        case QLPopupType::presetNameExists:     return "Preset with the following name already exists:\r\n\r\n" + text
-                                                       + "\r\n\r\n Do you want to overwrite it?";
-        case QLPopupType::controllerMapped:     return "This controller is already mapped to:\r\n\r\n" + text
-                                                       + "\r\n\r\n Do you want to overwrite it?";
+        case QLPopupType::presetLoadFailed: return "Failed to load preset with name:\r\n\r\n" + text;
+        case QLPopupType::presetSaveFailed: return "Failed to save preset with name:\r\n\r\n" + text;
+        case QLPopupType::importFailed: return "Failed Importing presets.";
+        case QLPopupType::exportFailed: return "Failed Exporting presets.";
+        case QLPopupType::exportFilesFailed: return "Failed Exporting presets:\r\n\r\n" + text;
+        case QLPopupType::factoryInstallFailed:
+            return "Failed to import factory presets on your drive.\r\n\r\n"
+                   "Please contact support if the problem persists.";
+        case QLPopupType::exporting: return "Exporting...\r\n\r\nPlease wait.";
+        case QLPopupType::importing: return "Importing...\r\n\r\nPlease wait.";
+        case QLPopupType::replacePresets: return "Are you sure you want to replace this Presets:\r\n\r\n";
+        case QLPopupType::presetNameExists:
+            return "Preset with the following name already exists:\r\n\r\n" + text
+                   + "\r\n\r\n Do you want to overwrite it?";
+        case QLPopupType::controllerMapped:
+            return "This controller is already mapped to:\r\n\r\n" + text + "\r\n\r\n Do you want to overwrite it?";
     }
 
     return {};

@@ -20,7 +20,7 @@ public:
     {
         QLPopupType type;
         juce::String text;
-        std::function<void (int)> callback;        ///< receives 1 for YES, 0 for NO, 2 for OK; may be empty
+        std::function<void (int)> callback; ///< receives 1 for YES, 0 for NO, 2 for OK; may be empty
         /** Fraction 0..1 of a progress message (types 9, 10), written by the job's thread; shared, so it
             lives as long as the message that shows it. */
         std::shared_ptr<const std::atomic<double>> progress;
