@@ -102,7 +102,8 @@ public:
 
     //==============================================================================
     /** Saves the current sound under a name (factory names are ignored) and makes it the loaded preset;
-        a failure posts presetSaveFailed. Not an undo step. [message thread] */
+        a failure, or a name that may not be created (a device name), posts presetSaveFailed. Not an undo
+        step. [message thread] */
     void savePreset (const juce::String& name);
 
     /** Loads a preset; a missing or unreadable one posts presetLoadFailed. On the message thread outside
