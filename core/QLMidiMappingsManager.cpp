@@ -632,16 +632,6 @@ namespace
 
 void QLMidiMappingsManager::processMidiMessage (const juce::MidiMessageMetadata& message) noexcept
 {
-    if (const auto n = numReceived.load (std::memory_order_relaxed); n < maxRecorded)
-    {
-        auto& r = received[size_t (n)];
-        for (int i = 0; i < 3; ++i)
-            r.bytes[size_t (i)] = i < message.numBytes ? message.data[i] : 0;
-        r.samplePosition = message.samplePosition;
-        r.playheadPosition = manager.getPlayhead().samplePosition;
-        numReceived.store (n + 1, std::memory_order_release);
-    }
-
     if (message.numBytes != 3 || message.data == nullptr)
         return;
 

@@ -73,18 +73,6 @@ public:
         int playingStep = -1;
     };
 
-    /** One message handed over by processBlock, kept so the block splitting can be observed. */
-    struct ReceivedMessage
-    {
-        std::array<juce::uint8, 3> bytes {};
-        int samplePosition = 0;
-        /** The playhead's running position when the message was handed over: the pieces before it
-            have advanced it, so it shows where the block was split. */
-        juce::int64 playheadPosition = 0;
-    };
-
-    static constexpr int maxRecorded = 8192;
-
     /** Builds the 85 unassigned entries, channel 0, and publishes the table once. [message thread] */
     explicit QLMidiMappingsManager (QLManager& manager);
     /** Detaches pending popup callbacks first, so an answer arriving later does nothing. [message thread] */
@@ -157,9 +145,9 @@ public:
     /** The audio-side snapshot last acquired. [audio thread] */
     const RealtimeTable& getAudioSideTable() const noexcept { return audioSide; }
 
-    /** Takes one incoming message: records it, and for a 3-byte note or controller message that passes
-        the channel filter either captures an armed learn or applies the first matching entry (in the fixed
-        scan order) through performRealtimeAction, else queueAction. Takes no lock, allocates nothing.
+    /** Takes one incoming message: for a 3-byte note or controller message that passes the channel
+        filter either captures an armed learn or applies the first matching entry (in the fixed scan
+        order) through performRealtimeAction, else queueAction. Takes no lock, allocates nothing.
         [audio thread] */
     void processMidiMessage (const juce::MidiMessageMetadata& message) noexcept;
 
@@ -184,11 +172,6 @@ public:
 
     /** Actions waiting in the ring. [any thread] */
     int getNumQueuedActions() const noexcept;
-
-    /** Messages received since the last clear, oldest first. Not while audio runs. */
-    int getNumReceived() const noexcept { return numReceived.load(); }
-    const ReceivedMessage& getReceived (int index) const noexcept { return received[size_t (index)]; }
-    void clearReceived() noexcept { numReceived.store (0); }
 
 private:
     /** What an operation has to tell the listeners once the lock is released. */
@@ -246,9 +229,6 @@ private:
     std::atomic<juce::int64> pendingMidiInstant { 0 };
     /** 0, or generation * 256 + value + 1; the latest request wins. */
     std::atomic<juce::int64> pendingMidiComplexity { 0 };
-
-    std::array<ReceivedMessage, maxRecorded> received {};
-    std::atomic<int> numReceived { 0 };
 
     QLManager& manager;
     mutable juce::CriticalSection lock;

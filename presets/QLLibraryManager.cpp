@@ -153,7 +153,7 @@ juce::StringArray QLLibraryManager::getAllPresetNames()
 
 juce::File QLLibraryManager::getPresetFile (const juce::String& name)
 {
-    if (! QLPresetNameValidator::isValidName (name))
+    if (! QLPresetNameValidator::isSafeName (name))
         return {};
 
     const auto candidate = QLPresetNameValidator::getFileFor (
@@ -265,7 +265,8 @@ void QLLibraryManager::savePreset (const juce::String& name)
         return;
 
     const juce::ScopedLock sl (lock);
-    const auto file = getPresetFile (name);
+    // Saving gives the name to a file: it must be one that every system can hold.
+    const auto file = QLPresetNameValidator::isValidName (name) ? getPresetFile (name) : juce::File();
     bool written = false;
 
     if (file != juce::File())
@@ -688,9 +689,9 @@ void QLLibraryManager::loadStateFromXml (juce::XmlElement* state, bool preset)
     {
         if (state->hasAttribute ("loadedPreset"))
         {
-            // The name comes from the host: one that cannot name a preset file means no preset.
+            // The name comes from the host: one that would leave the presets folder means no preset.
             const auto name = state->getStringAttribute ("loadedPreset");
-            loadedPreset = name.isEmpty() || QLPresetNameValidator::isValidName (name) ? name : juce::String();
+            loadedPreset = name.isEmpty() || QLPresetNameValidator::isSafeName (name) ? name : juce::String();
         }
 
         const auto path = state->getStringAttribute ("lastPath");

@@ -27,7 +27,9 @@ class QLLibraryJobTracker;
     Locks: the manager's recursive lock is always taken before the library's own recursive lock, never
     after it. Notifications go through the library's listener list: at once on the message thread,
     queued for it from other threads. Names that become file names are checked first
-    (QLPresetNameValidator); a refused name fails like a missing file. */
+    (QLPresetNameValidator): a name that is created (save, the new name of a rename, import) must be
+    valid on every system, an existing file is reached by any name that stays inside the folder; a
+    refused name fails like a missing file. */
 class QLLibraryManager
 {
 public:
@@ -71,7 +73,7 @@ public:
     juce::StringArray getAllPresetNames();
 
     /** The file that holds the preset of that name, or where it would be written; an empty file for a
-        refused name. [any thread] */
+        name that would leave the presets folder. [any thread] */
     juce::File getPresetFile (const juce::String& name);
 
     /** True when the name (trimmed, any letter case) belongs to a factory preset. [any thread] */
@@ -100,7 +102,8 @@ public:
 
     //==============================================================================
     /** Saves the current sound under a name (factory names are ignored) and makes it the loaded preset;
-        a failure posts presetSaveFailed. Not an undo step. [message thread] */
+        a failure, or a name that may not be created (a device name), posts presetSaveFailed. Not an undo
+        step. [message thread] */
     void savePreset (const juce::String& name);
 
     /** Loads a preset; a missing or unreadable one posts presetLoadFailed. On the message thread outside

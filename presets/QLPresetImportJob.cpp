@@ -3,6 +3,7 @@
 #include "core/QLConstants.h"
 #include "presets/QLLibraryManager.h"
 #include "presets/QLPresetFile.h"
+#include "presets/QLPresetNameValidator.h"
 
 QLPresetImportJob::QLPresetImportJob (std::shared_ptr<QLLibraryJobTracker> t, juce::WeakReference<QLLibraryManager> lib,
                                       const juce::Array<juce::File>& filesToImport, const juce::File& folder,
@@ -36,6 +37,12 @@ juce::ThreadPoolJob::JobStatus QLPresetImportJob::runJob()
         else if (file.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
         {
             // already in place
+        }
+        else if (! target.isAChildOf (presetsFolder)
+                 || ! QLPresetNameValidator::isValidName (QLPresetFile::presetNameOf (file)))
+        {
+            // The import creates this name: one that some system cannot hold stays out of the library.
+            failed.add (file.getFileName());
         }
         else if (! target.exists() || target.isDirectory() || overwrite)
         {

@@ -1,23 +1,20 @@
 #include "presets/QLPresetNameValidator.h"
 
-namespace
+bool QLPresetNameValidator::isDeviceName (const juce::String& name)
 {
-    bool isDeviceName (const juce::String& name)
-    {
-        // Windows reserves these for the stem before the first dot, with trailing blanks ignored.
-        const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    // Windows reserves these for the stem before the first dot, with surrounding blanks ignored.
+    const auto stem = name.trim().upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
 
-        static const juce::StringArray reserved { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
+    static const juce::StringArray reserved { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
 
-        if (reserved.contains (stem))
-            return true;
+    if (reserved.contains (stem))
+        return true;
 
-        return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1'
-               && stem[3] <= '9';
-    }
-} // namespace
+    return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1'
+           && stem[3] <= '9';
+}
 
-bool QLPresetNameValidator::isValidName (const juce::String& name)
+bool QLPresetNameValidator::isSafeName (const juce::String& name)
 {
     const auto trimmed = name.trim();
 
@@ -38,13 +35,23 @@ bool QLPresetNameValidator::isValidName (const juce::String& name)
     if (trimmed.length() >= 2 && trimmed[1] == ':' && juce::CharacterFunctions::isLetter (trimmed[0]))
         return false;
 
-    return ! isDeviceName (trimmed);
+#if JUCE_WINDOWS
+    if (isDeviceName (trimmed))
+        return false;
+#endif
+
+    return true;
+}
+
+bool QLPresetNameValidator::isValidName (const juce::String& name)
+{
+    return isSafeName (name) && ! isDeviceName (name);
 }
 
 juce::File QLPresetNameValidator::getFileFor (const juce::File& folder, const juce::String& name,
                                               const juce::String& extension)
 {
-    if (folder == juce::File() || ! isValidName (name))
+    if (folder == juce::File() || ! isSafeName (name))
         return {};
 
     const auto file = folder.getChildFile (name + "." + extension);

@@ -1,5 +1,6 @@
 #include "core/QLProcessor.h"
 #include "core/QLMidiMappingsManager.h"
+#include "sequencer/QLSequencer.h"
 
 #include "QLTestSupport.h"
 
@@ -16,23 +17,104 @@ namespace
         int position;
     };
 
-    /** Runs one block with the given events and returns (bytes0, position) of every matched message. */
-    std::vector<std::pair<int, int>> matchedMessages (QLProcessor& p, const std::vector<Event>& events, int numSamples)
+    juce::MidiBuffer makeMidi (const std::vector<Event>& events)
     {
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        buffer.clear();
         juce::MidiBuffer midi;
+        midi.ensureSize (events.size() * 8);
         for (const auto& e : events)
             midi.addEvent (e.bytes.data(), int (e.bytes.size()), e.position);
+        return midi;
+    }
 
-        auto& mappings = p.getManager().getMidiMappingsManager();
-        mappings.clearReceived();
-        p.processBlock (buffer, midi);
+    /** A processor whose output shows where a mapped control takes effect: the transport stands still,
+        the effect slot is off and runs before the filter, and the filter is mixed half wet, so that a
+        dry/wet change alters the output from the sample at which it is applied. */
+    class DryWetProbe
+    {
+    public:
+        static constexpr int dryWetIndex = 24;
+        static constexpr double initialDryWet = 0.5;
 
-        std::vector<std::pair<int, int>> result;
-        for (int i = 0; i < mappings.getNumReceived(); ++i)
-            result.emplace_back (mappings.getReceived (i).bytes[0], mappings.getReceived (i).samplePosition);
-        return result;
+        /** Maps the note (isCC false) or controller to the dry/wet control; a negative number maps nothing. */
+        DryWetProbe (int blockSize, int number, bool isCC)
+        {
+            auto& ph = processor.getPlayhead();
+            ph.setSync (false);
+            ph.setPlaying (false);
+
+            auto& seq = processor.getManager().getSequencer();
+            seq.setSequencerMode (QLSequencer::Mode::steps);
+            seq.setBypass (false);
+            seq.setFreeze (false);
+            seq.setDriveActive (false);
+            seq.setEffectLoaded (0, false);
+            seq.setSignalChainOrder (2);
+            seq.setStereoSequencerActive (false);
+            seq.setFilterType (0);
+            seq.setFilterFrequencyRange (200.0f, 400.0f);
+            seq.setSmooth (0.0);
+            seq.setFilterDryWet (initialDryWet);
+
+            auto& mappings = processor.getManager().getMidiMappingsManager();
+            mappings.resetMappingsList();
+            if (number >= 0)
+                mappings.assignControllerNumber (dryWetIndex, number, isCC);
+
+            processor.prepareToPlay (48000.0, blockSize);
+
+            // Settles every ramp and fills the slot's delay line, so each output sample depends on the
+            // dry/wet value in force at that sample.
+            render ({}, blockSize);
+        }
+
+        /** One block of noise carrying the events. */
+        juce::AudioBuffer<float> render (const std::vector<Event>& events, int numSamples)
+        {
+            juce::AudioBuffer<float> buffer (2, numSamples);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    buffer.setSample (ch, i, rng.nextFloat() - 0.5f);
+
+            auto midi = makeMidi (events);
+            processor.processBlock (buffer, midi);
+            return buffer;
+        }
+
+        double getDryWet() { return processor.getManager().getSequencer().getDryWet(); }
+
+        QLProcessor processor;
+
+    private:
+        juce::Random rng { 7 };
+    };
+
+    /** The first sample at which the outputs differ; -1 when they are the same. */
+    int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            for (int ch = 0; ch < a.getNumChannels(); ++ch)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return i;
+        return -1;
+    }
+
+    /** Where a message mapped to the dry/wet control took effect in a block carrying the events, and the
+        dry/wet value after the block. A reference without the mapping receives the same events, so both
+        blocks are split alike and differ only by the mapped action. */
+    struct ActionSeen
+    {
+        int position;
+        double dryWet;
+    };
+
+    ActionSeen mappedAction (const std::vector<Event>& events, int numSamples, int number, bool isCC)
+    {
+        DryWetProbe reference (numSamples, -1, false);
+        DryWetProbe mapped (numSamples, number, isCC);
+        const auto expected = reference.render (events, numSamples);
+        const auto output = mapped.render (events, numSamples);
+        EXPECT_EQ (reference.getDryWet(), DryWetProbe::initialDryWet);
+        return { firstDifference (expected, output), mapped.getDryWet() };
     }
 
 } // namespace
@@ -86,94 +168,142 @@ TEST_F (ProcessorTest, BusLayouts)
 
 TEST_F (ProcessorTest, BlocksSplitOnlyAtAcceptedThreeByteMessages)
 {
-    QLProcessor p;
-    p.prepareToPlay (48000.0, 512);
-
+    // Each expectation maps one message to the dry/wet control: the audio before an accepted message is
+    // processed with the old value and the audio from its position on with the new one (1 for a note-on
+    // or controller 127, 0 for a note-off); a skipped message acts nowhere.
     using B = std::vector<juce::uint8>;
+    struct Mapped
+    {
+        int number;
+        bool isCC;
+        int position; // -1: never acts
+        double dryWet;
+    };
     struct Case
     {
         const char* name;
         std::vector<Event> events;
-        std::vector<std::pair<int, int>> matched;
+        std::vector<Mapped> expected;
     };
 
     const Case cases[] = {
-        { "no midi", {}, {} },
+        { "no midi", {}, { { 60, false, -1, 0.5 } } },
         { "note ons at 0, 100, 100",
           { { B { 0x90, 60, 100 }, 0 }, { B { 0x91, 61, 100 }, 100 }, { B { 0x92, 62, 100 }, 100 } },
-          { { 0x90, 0 }, { 0x91, 100 }, { 0x92, 100 } } },
+          { { 60, false, 0, 1.0 }, { 61, false, 100, 1.0 }, { 62, false, 100, 1.0 } } },
         { "note off and controller",
           { { B { 0x80, 1, 0 }, 5 }, { B { 0xb3, 7, 127 }, 6 } },
-          { { 0x80, 5 }, { 0xb3, 6 } } },
+          { { 1, false, 5, 0.0 }, { 7, true, 6, 1.0 } } },
         { "two-byte, sysex, aftertouch and pitch bend are skipped",
           { { B { 0xc0, 5 }, 10 },
             { B { 0xd0, 5 }, 11 },
             { B { 0xf0, 1, 2, 3, 0xf7 }, 12 },
             { B { 0xa0, 60, 10 }, 13 },
             { B { 0xe0, 0, 64 }, 14 } },
-          {} },
-        { "data byte of 128 or more is skipped", { { B { 0x90, 128, 1 }, 1 }, { B { 0x90, 1, 200 }, 2 } }, {} },
+          { { 5, true, -1, 0.5 },
+            { 5, false, -1, 0.5 },
+            { 1, true, -1, 0.5 },
+            { 60, false, -1, 0.5 },
+            { 0, true, -1, 0.5 } } },
+        { "data byte of 128 or more is skipped",
+          { { B { 0x90, 128, 1 }, 1 }, { B { 0x90, 1, 200 }, 2 } },
+          { { 1, false, -1, 0.5 } } },
         { "position at or past the block end is skipped",
           { { B { 0x90, 1, 1 }, 512 }, { B { 0x90, 1, 1 }, 600 } },
-          {} },
+          { { 1, false, -1, 0.5 } } },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        EXPECT_EQ (matchedMessages (p, c.events, 512), c.matched);
+        for (const auto& m : c.expected)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", mapped " + (m.isCC ? "controller " : "note ")
+                          + juce::String (m.number));
+            const auto seen = mappedAction (c.events, 512, m.number, m.isCC);
+            EXPECT_EQ (seen.position, m.position);
+            EXPECT_EQ (seen.dryWet, m.dryWet);
+        }
     }
 }
 
 TEST_F (ProcessorTest, PiecesEndAtTheAcceptedMessages)
 {
-    QLProcessor p;
-    p.prepareToPlay (48000.0, 512);
-    auto& ph = p.getPlayhead();
-    ph.setSync (false);
-    ph.samplePosition = 1000;
+    // Not synced: the playhead runs on by each piece, so at each accepted message it stands at the block
+    // start plus the audio processed before that message. A note mapped to the quantization moves it from
+    // 1/16 to 1/64 there, which rescales the running position to a quarter of what it is at that moment.
+    struct Case
+    {
+        int note; // the one message mapped; -1 for none
+        int position;
+        juce::int64 playheadAtMessage;
+    };
+    const Case cases[] = { { -1, 0, 0 }, { 60, 0, 1000 }, { 61, 100, 1100 }, { 62, 100, 1100 }, { 63, 300, 1300 } };
 
-    // Not synced: the playhead runs on by each piece, so at each matched message it stands at the
-    // block start plus the audio processed before that message.
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    const juce::uint8 on[] = { 0x90, 60, 100 };
-    const juce::uint8 bend[] = { 0xe0, 0, 64 };
-    midi.addEvent (on, 3, 0);
-    midi.addEvent (bend, 3, 50);
-    midi.addEvent (on, 3, 100);
-    midi.addEvent (on, 3, 100);
-    midi.addEvent (on, 3, 300);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        QLProcessor p;
+        auto& ph = p.getPlayhead();
+        ph.setSync (false);
+        ph.setPlaying (false);
+        auto& seq = p.getManager().getSequencer();
+        seq.setQuantization (7);
+        auto& mappings = p.getManager().getMidiMappingsManager();
+        mappings.resetMappingsList();
+        if (c.note >= 0)
+            mappings.assignControllerNumber (22, c.note, false);
+        p.prepareToPlay (48000.0, 512);
+        ph.samplePosition = 1000;
 
-    auto& mappings = p.getManager().getMidiMappingsManager();
-    mappings.clearReceived();
-    p.processBlock (buffer, midi);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        auto midi = makeMidi ({ { { 0x90, 60, 100 }, 0 },
+                                { { 0xe0, 0, 64 }, 50 },
+                                { { 0x90, 61, 100 }, 100 },
+                                { { 0x90, 62, 100 }, 100 },
+                                { { 0x90, 63, 100 }, 300 } });
+        p.processBlock (buffer, midi);
 
-    ASSERT_EQ (mappings.getNumReceived(), 4);
-    const juce::int64 expected[] = { 1000, 1100, 1100, 1300 };
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (mappings.getReceived (i).playheadPosition, expected[i]) << i;
-    EXPECT_EQ (ph.samplePosition, 1512);
+        const auto expectedEnd = c.note < 0 ? juce::int64 (1512) : c.playheadAtMessage / 4 + (512 - c.position);
+        EXPECT_EQ (ph.samplePosition, expectedEnd);
+        EXPECT_EQ (seq.getQuantization(), c.note < 0 ? 7 : 11);
+    }
 }
 
 TEST_F (ProcessorTest, AtMost4096EventsAreExamined)
 {
-    QLProcessor p;
-    p.prepareToPlay (48000.0, 8192);
+    // Controller 1 drives the dry/wet control: its last value shows the last event examined.
+    {
+        std::vector<Event> events;
+        for (int i = 0; i < 5000; ++i)
+            events.push_back ({ { 0xb0, 1, juce::uint8 (i % 128) }, i });
 
-    std::vector<Event> events;
-    for (int i = 0; i < 5000; ++i)
-        events.push_back ({ { 0xb0, 1, juce::uint8 (i % 128) }, i });
-
-    EXPECT_EQ (int (matchedMessages (p, events, 8192).size()), QLProcessor::maxMidiEventsPerBlock);
+        DryWetProbe probe (8192, 1, true);
+        probe.render (events, 8192);
+        EXPECT_EQ (probe.getDryWet(), double ((QLProcessor::maxMidiEventsPerBlock - 1) % 128) / 127.0)
+            << "the 4096th event is the last one applied";
+        EXPECT_EQ (probe.processor.getPlayhead().samplePosition, 2 * 8192) << "the whole block is processed";
+    }
 
     // Skipped events count towards the limit too.
-    events.clear();
-    for (int i = 0; i < 4096; ++i)
-        events.push_back ({ { 0xe0, 1, 1 }, 0 });
-    events.push_back ({ { 0x90, 1, 1 }, 1 });
-    EXPECT_TRUE (matchedMessages (p, events, 8192).empty());
+    struct Case
+    {
+        int skippedBefore;
+        bool applied;
+    };
+    for (const auto c :
+         { Case { QLProcessor::maxMidiEventsPerBlock - 1, true }, Case { QLProcessor::maxMidiEventsPerBlock, false } })
+    {
+        SCOPED_TRACE (c.skippedBefore);
+        std::vector<Event> events;
+        for (int i = 0; i < c.skippedBefore; ++i)
+            events.push_back ({ { 0xe0, 1, 1 }, 0 });
+        events.push_back ({ { 0x90, 1, 1 }, 1 });
+
+        const auto seen = mappedAction (events, 8192, 1, false);
+        EXPECT_EQ (seen.position, c.applied ? 1 : -1);
+        EXPECT_EQ (seen.dryWet, c.applied ? 1.0 : DryWetProbe::initialDryWet);
+    }
 }
 
 TEST_F (ProcessorTest, ProcessBlockAllocatesNothingAndTakesNoLock)

@@ -1,5 +1,7 @@
 #include "QLPresetsTestSupport.h"
 
+#include "presets/QLPresetNameValidator.h"
+
 using namespace presettest;
 
 namespace
@@ -83,6 +85,40 @@ TEST_F (ImportExportTest, ImportCopiesPresetFilesAndAsksBeforeReplacing)
     ASSERT_TRUE (qltest::pumpUntil ([&] { return copied() && ! hasPopup (popups(), QLPopupType::importing); }));
     EXPECT_FALSE (hasPopup (popups(), QLPopupType::replacePresets));
     lib.removeListener (&recorder);
+}
+
+TEST_F (ImportExportTest, FilesWithDeviceNamesAreSkippedAndReported)
+{
+    auto& lib = makeLibrary (group.get());
+    const auto source = qltest::makeTempFolder ("import");
+    const juce::StringArray fileNames {
+        "Con.vtrc", "Fine.vtrc", "aux.VTRC", "COM1.vtrc", "nul.x.vtrc", "Console.vtrc"
+    };
+
+    for (const auto& fileName : fileNames)
+        writeUserPreset (source.getChildFile (fileName), QLPresetFile::presetNameOf (source.getChildFile (fileName)));
+
+    juce::Array<juce::File> files;
+    for (const auto& fileName : fileNames)
+        files.add (source.getChildFile (fileName));
+
+    lib.importFiles (files, true);
+    ASSERT_TRUE (qltest::pumpUntil ([&] { return ! hasPopup (popups(), QLPopupType::importing); }));
+
+    std::vector<juce::String> reported;
+    for (const auto& m : messagesOfType (popups(), QLPopupType::importFailed))
+        reported.push_back (m.text);
+    EXPECT_EQ (reported, (std::vector<juce::String> { "Con.vtrc", "aux.VTRC", "COM1.vtrc", "nul.x.vtrc" }));
+
+    for (const auto& fileName : fileNames)
+    {
+        const bool device = QLPresetNameValidator::isDeviceName (QLPresetFile::presetNameOf (juce::File (fileName)));
+        EXPECT_EQ (folder.getChildFile (fileName).exists(), ! device) << fileName;
+    }
+
+    EXPECT_TRUE (lib.getPresetList().contains ("Fine"));
+    EXPECT_TRUE (lib.getPresetList().contains ("Console"));
+    EXPECT_FALSE (lib.getPresetList().contains ("Con"));
 }
 
 TEST_F (ImportExportTest, AnsweringNoOrCancellingChangesNothing)

@@ -106,8 +106,11 @@ TEST_F (PresetListTest, NamesInUseAndFilesOfNames)
     EXPECT_EQ (lib.getPresetFile ("Brand New"), userFile ("Brand New"));
     EXPECT_EQ (lib.getPresetFile ("Wait..."), userFile ("Wait..."));
 
-    for (auto* refused : { "", "  ", "..", "../x", "a/b", "/etc/passwd", "C:x", "CON" })
+    for (auto* refused : { "", "  ", "..", "../x", "a/b", "/etc/passwd", "C:x" })
         EXPECT_EQ (lib.getPresetFile (refused), juce::File()) << refused;
+
+    // A device name may not be created, but names the file of that name wherever one can exist.
+    EXPECT_EQ (lib.getPresetFile ("CON"), onWindows ? juce::File() : userFile ("CON"));
 }
 
 //==============================================================================
@@ -241,6 +244,80 @@ TEST_F (PresetOperationsTest, NamesThatLeaveTheFolderAreRefused)
     // A host state naming a file outside the folder loads as "no preset".
     setLoadedName (lib, "../Outside");
     EXPECT_EQ (lib.getLoadedPreset(), "");
+}
+
+TEST_F (PresetOperationsTest, DeviceNamesAreRefusedWhereANameIsCreated)
+{
+    auto& lib = makeLibrary (group.get());
+    writeUserPreset (userFile ("Inside"), "Inside");
+    lib.updatePresetList();
+
+    for (auto* name : { "Con", "Aux", "Nul", "COM1", "lpt9", "prn.x", "CONOUT$" })
+    {
+        SCOPED_TRACE (name);
+        clearPopups (popups());
+        lib.savePreset (name);
+        EXPECT_EQ (popupTypes (popups()), std::vector<QLPopupType> { QLPopupType::presetSaveFailed });
+        EXPECT_FALSE (userFile (name).exists());
+
+        clearPopups (popups());
+        EXPECT_FALSE (lib.renamePreset ("Inside", name));
+        EXPECT_TRUE (popups().getMessages().empty());
+        EXPECT_TRUE (userFile ("Inside").existsAsFile());
+        EXPECT_FALSE (userFile (name).exists());
+    }
+
+    EXPECT_EQ (lib.getLoadedPreset(), "");
+}
+
+TEST_F (PresetOperationsTest, ExistingFilesWithDeviceNamesWorkLikeAnyOther)
+{
+    if (onWindows)
+        GTEST_SKIP() << "no file can carry a device name here";
+
+    auto& lib = makeLibrary (group.get());
+
+    for (auto* name : { "Con", "Aux", "Nul", "COM1", "lpt9", "prn.x", "CONOUT$" })
+    {
+        SCOPED_TRACE (name);
+        const auto renamed = "Renamed " + juce::String (name);
+        writeUserPreset (userFile (name), name);
+        lib.updatePresetList();
+        EXPECT_TRUE (lib.getPresetList().contains (name));
+        clearPopups (popups());
+
+        lib.loadPresetWithName (name);
+        EXPECT_TRUE (popups().getMessages().empty()) << "loads without a failure";
+        EXPECT_EQ (lib.getLoadedPreset(), name);
+
+        lib.setPresetFavorite (name);
+        EXPECT_TRUE (lib.isPresetFavorite (name));
+
+        // Saving over it creates the name anew: refused, the file stays as it was.
+        const auto before = readBytes (userFile (name));
+        lib.savePreset (name);
+        EXPECT_EQ (popupTypes (popups()), std::vector<QLPopupType> { QLPopupType::presetSaveFailed });
+        EXPECT_EQ (readBytes (userFile (name)), before);
+        clearPopups (popups());
+
+        setLoadedName (lib, name);
+        EXPECT_EQ (lib.getLoadedPreset(), name) << "a host state keeps the name";
+
+        EXPECT_TRUE (lib.renamePreset (name, renamed));
+        EXPECT_FALSE (userFile (name).exists());
+        EXPECT_TRUE (userFile (renamed).existsAsFile());
+        EXPECT_EQ (lib.getLoadedPreset(), renamed);
+
+        EXPECT_FALSE (lib.renamePreset (renamed, name)) << "the old name is not created again";
+        EXPECT_TRUE (userFile (renamed).existsAsFile());
+
+        writeUserPreset (userFile (name), name);
+        lib.updatePresetList();
+        EXPECT_TRUE (lib.removePreset (name));
+        EXPECT_FALSE (userFile (name).exists());
+        EXPECT_FALSE (lib.getPresetList().contains (name));
+        EXPECT_TRUE (popups().getMessages().empty());
+    }
 }
 
 TEST_F (PresetOperationsTest, LoadReadsTheFileAsOneUndoStep)

@@ -1,30 +1,40 @@
 #include "presets/QLPresetNameValidator.h"
 
-#include "QLTestSupport.h"
+#include "QLPresetsTestSupport.h"
 
-TEST (PresetNameValidator, RefusesNamesThatLeaveTheFolderOrNameDevices)
+using namespace presettest;
+
+TEST (PresetNameValidator, RefusesNamesThatLeaveTheFolderAndCreatesNoDeviceNames)
 {
     struct Case
     {
         const char* name;
-        bool valid;
+        bool safe;
+        bool device;
     };
 
     const Case cases[] = {
-        { "My Preset", true },  { "Wait...", true },  { "  padded  ", true },
-        { "a.b", true },        { "..x", true },      { "Console", true },
-        { "COM0", true },       { "COM10", true },    { "\xc3\xa9t\xc3\xa9", true },
-        { "", false },          { "   ", false },     { ".", false },
-        { "..", false },        { " .. ", false },    { "../x", false },
-        { "a/b", false },       { "a\\b", false },    { "/etc/passwd", false },
-        { "C:", false },        { "c:evil", false },  { "tab\there", false },
-        { "new\nline", false }, { "del\x7f", false }, { "CON", false },
-        { "con", false },       { "nul.txt", false }, { "Aux ", false },
-        { "COM1", false },      { "lpt9.x", false },  { "CONIN$", false },
+        { "My Preset", true, false },  { "Wait...", true, false },  { "  padded  ", true, false },
+        { "a.b", true, false },        { "..x", true, false },      { "Console", true, false },
+        { "COM0", true, false },       { "COM10", true, false },    { "\xc3\xa9t\xc3\xa9", true, false },
+        { "", false, false },          { "   ", false, false },     { ".", false, false },
+        { "..", false, false },        { " .. ", false, false },    { "../x", false, false },
+        { "a/b", false, false },       { "a\\b", false, false },    { "/etc/passwd", false, false },
+        { "C:", false, false },        { "c:evil", false, false },  { "tab\there", false, false },
+        { "new\nline", false, false }, { "del\x7f", false, false }, { "CON", true, true },
+        { "con", true, true },         { "nul.txt", true, true },   { "Aux ", true, true },
+        { "COM1", true, true },        { "lpt9.x", true, true },    { "CONIN$", true, true },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (QLPresetNameValidator::isValidName (juce::String::fromUTF8 (c.name)), c.valid) << c.name;
+    {
+        const auto name = juce::String::fromUTF8 (c.name);
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (QLPresetNameValidator::isDeviceName (name), c.device);
+        EXPECT_EQ (QLPresetNameValidator::isValidName (name), c.safe && ! c.device) << "a name to create";
+        EXPECT_EQ (QLPresetNameValidator::isSafeName (name), c.safe && ! (c.device && onWindows))
+            << "a name of an existing file";
+    }
 }
 
 TEST (PresetNameValidator, FilesStayInsideTheFolder)
@@ -35,4 +45,6 @@ TEST (PresetNameValidator, FilesStayInsideTheFolder)
     EXPECT_EQ (QLPresetNameValidator::getFileFor (folder, "../x", "vtrc"), juce::File());
     EXPECT_EQ (QLPresetNameValidator::getFileFor (folder, "/abs/path", "vtrc"), juce::File());
     EXPECT_EQ (QLPresetNameValidator::getFileFor (juce::File(), "x", "vtrc"), juce::File());
+    EXPECT_EQ (QLPresetNameValidator::getFileFor (folder, "Nul", "vtrc"),
+               onWindows ? juce::File() : folder.getChildFile ("Nul.vtrc"));
 }

@@ -14,6 +14,13 @@
 
 namespace presettest
 {
+    /** Windows can hold no file named after a device (CON, NUL, ...). */
+#if JUCE_WINDOWS
+    constexpr bool onWindows = true;
+#else
+    constexpr bool onWindows = false;
+#endif
+
     /** The text of a built-in factory document as the program's writer makes it. */
     inline std::string factoryDocumentText (const juce::String& name, const juce::String& previousName = {})
     {
