@@ -42,38 +42,38 @@ void QLManager::setEditorHeight (int height, bool notify)
 
 void QLManager::setExtraPanel (QLExtraPanel panel)
 {
-    if (panel == extraPanel)
+    if (panel == extraPanel.load())
         return;
 
     const juce::ScopedLock sl (lock);
-    extraPanel = panel;
+    extraPanel.store (panel);
 
-    if (panel != 0 && showLibrary)
-        showLibrary = false;
+    if (panel != 0 && showLibrary.load())
+        showLibrary.store (false);
 
-    listeners.call ([this] (Listener& l) { l.extraPanelChanged (extraPanel); });
+    listeners.call ([this] (Listener& l) { l.extraPanelChanged (extraPanel.load()); });
 }
 
 void QLManager::setShowLibrary (bool show, bool saveMode)
 {
-    if (show == showLibrary && ! (show && saveMode != librarySaveMode))
+    if (show == showLibrary.load() && ! (show && saveMode != librarySaveMode.load()))
         return;
 
     const juce::ScopedLock sl (lock);
-    showLibrary = show;
-    librarySaveMode = show && saveMode;
+    showLibrary.store (show);
+    librarySaveMode.store (show && saveMode);
     setExtraPanel (0);
-    listeners.call ([this, saveMode] (Listener& l) { l.libraryVisibilityChanged (showLibrary, saveMode); });
+    listeners.call ([this, saveMode] (Listener& l) { l.libraryVisibilityChanged (showLibrary.load(), saveMode); });
 }
 
 void QLManager::setToolTipsActive (bool active)
 {
-    if (active == toolTipsActive)
+    if (active == toolTipsActive.load())
         return;
 
     const juce::ScopedLock sl (lock);
-    toolTipsActive = active;
-    listeners.call ([this] (Listener& l) { l.toolTipsActiveChanged (toolTipsActive); });
+    toolTipsActive.store (active);
+    listeners.call ([this] (Listener& l) { l.toolTipsActiveChanged (toolTipsActive.load()); });
 }
 
 //==============================================================================
@@ -90,8 +90,8 @@ void QLManager::saveStateToXml (juce::XmlElement* state, bool preset)
     if (! preset)
     {
         state->setAttribute ("editor-h", editorHeight.load());
-        state->setAttribute ("toolTipActive", toolTipsActive ? 1 : 0);
-        state->setAttribute ("currentExtraPanel", (int) extraPanel);
+        state->setAttribute ("toolTipActive", toolTipsActive.load() ? 1 : 0);
+        state->setAttribute ("currentExtraPanel", (int) extraPanel.load());
 
         if (! standalone)
         {
@@ -121,7 +121,7 @@ void QLManager::loadStateFromXml (juce::XmlElement* state, bool preset)
         // A stored height of 0 or less would leave no editor to show.
         const auto height = state->getIntAttribute ("editor-h", defaultEditorHeight);
         setEditorHeight (height > 0 ? height : defaultEditorHeight, true);
-        setToolTipsActive (state->getBoolAttribute ("toolTipActive", toolTipsActive));
+        setToolTipsActive (state->getBoolAttribute ("toolTipActive", toolTipsActive.load()));
         // Only panels 0..2 exist.
         setExtraPanel (juce::jlimit (0, 2, state->getIntAttribute ("currentExtraPanel", 0)));
 
@@ -179,7 +179,7 @@ void QLManager::performMidiAction (int controlIndex, int value, bool isCC, int p
         case 4: libraryManager->loadPreviousPreset(); break;
         case 5: libraryManager->loadNextPreset(); break;
         case 6: seq.reset(); break;
-        case 7: setShowLibrary (toSwitch (showLibrary && librarySaveMode), true); break;
+        case 7: setShowLibrary (toSwitch (showLibrary.load() && librarySaveMode.load()), true); break;
         case 8: undoHistory.undo(); break;
         case 9: undoHistory.redo(); break;
         case 11: seq.setLockStepsActive (toSwitch (seq.isLockStepsActive())); break;

@@ -55,10 +55,10 @@ public:
     void setToolTipsActive (bool active);
 
     int getEditorHeight() const noexcept { return editorHeight.load(); }
-    QLExtraPanel getExtraPanel() const noexcept { return extraPanel; }
-    bool isLibraryShown() const noexcept { return showLibrary; }
-    bool isLibrarySaveMode() const noexcept { return librarySaveMode; }
-    bool areToolTipsActive() const noexcept { return toolTipsActive; }
+    QLExtraPanel getExtraPanel() const noexcept { return extraPanel.load(); }
+    bool isLibraryShown() const noexcept { return showLibrary.load(); }
+    bool isLibrarySaveMode() const noexcept { return librarySaveMode.load(); }
+    bool areToolTipsActive() const noexcept { return toolTipsActive.load(); }
 
     //==============================================================================
     /** Writes the manager's part of a state (preset false) or preset element. [any thread] */
@@ -104,12 +104,12 @@ private:
     std::unique_ptr<QLLibraryManager> libraryManager;
     std::unique_ptr<QLMidiMappingsManager> midiMappingsManager;
 
-    // Written by state loads on a host thread, read by the editor.
+    // Written by state loads on a host thread (under the lock), read by the editor without it.
     std::atomic<int> editorHeight { defaultEditorHeight };
-    QLExtraPanel extraPanel = 0;
-    bool showLibrary = false;
-    bool librarySaveMode = false;
-    bool toolTipsActive = true;
+    std::atomic<QLExtraPanel> extraPanel { 0 };
+    std::atomic<bool> showLibrary { false };
+    std::atomic<bool> librarySaveMode { false };
+    std::atomic<bool> toolTipsActive { true };
 
     kiv::ListenerList<Listener> listeners;
 

@@ -53,6 +53,10 @@ void QLUndoHistory::beginTransaction()
         return;
 
     const juce::ScopedLock sl (processor.getManager().getLock());
+
+    if (transactionOpen.load())
+        return;
+
     pendingBefore = capture();
     transactionOpen.store (true);
 }
@@ -63,7 +67,12 @@ void QLUndoHistory::commitTransaction()
         return;
 
     const juce::ScopedLock sl (processor.getManager().getLock());
-    transactionOpen.store (false);
+
+    // A state load on a host thread may have reset the history while this waited for the lock: its
+    // before-snapshot is then of the state that the load replaced.
+    if (! transactionOpen.exchange (false))
+        return;
+
     endOpenGestures();
     record();
 }
@@ -76,20 +85,20 @@ void QLUndoHistory::record()
         return;
 
     // New edits discard the undone ones; beyond the limit the oldest goes.
-    entryCount = position;
+    auto count = position.load();
 
-    if (entryCount == maxEntries)
+    if (count == maxEntries)
     {
         baseIndex = (baseIndex + 1) % maxEntries;
-        entryCount = maxEntries - 1;
+        count = maxEntries - 1;
     }
 
-    auto& entry = entryAt (entryCount);
+    auto& entry = entryAt (count);
     entry.before = pendingBefore;
     entry.after = after;
 
-    ++entryCount;
-    position = entryCount;
+    entryCount.store (count + 1);
+    position.store (count + 1);
 }
 
 //==============================================================================
@@ -114,18 +123,20 @@ void QLUndoHistory::step (bool forward)
     const juce::ScopedLock sl (processor.getManager().getLock());
     commitTransaction();
 
+    const auto current = position.load();
+
     if (forward)
     {
-        if (position < entryCount)
+        if (current < entryCount.load())
         {
-            apply (entryAt (position).after);
-            ++position;
+            apply (entryAt (current).after);
+            position.store (current + 1);
         }
     }
-    else if (position > 0)
+    else if (current > 0)
     {
-        --position;
-        apply (entryAt (position).before);
+        position.store (current - 1);
+        apply (entryAt (current - 1).before);
     }
 }
 
@@ -185,8 +196,8 @@ void QLUndoHistory::reset()
     const juce::ScopedLock sl (processor.getManager().getLock());
 
     baseIndex = 0;
-    entryCount = 0;
-    position = 0;
+    entryCount.store (0);
+    position.store (0);
     transactionOpen.store (false);
 
     if (QLProcessor::isMessageThreadOutsideAudio())

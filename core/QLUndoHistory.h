@@ -104,8 +104,8 @@ public:
     void reset();
 
     /** Stored entries, 0..40, and the entries currently applied (the undo pointer). [message thread] */
-    int getNumEntries() const noexcept { return entryCount; }
-    int getPosition() const noexcept { return position; }
+    int getNumEntries() const noexcept { return entryCount.load(); }
+    int getPosition() const noexcept { return position.load(); }
     /** Undo or redo requests waiting for the timer. [any thread] */
     int getNumQueuedRequests() const noexcept { return requests.getNumReady(); }
 
@@ -128,8 +128,9 @@ private:
     std::vector<Entry> entries;
     Snapshot pendingBefore;
     int baseIndex = 0;
-    int entryCount = 0;
-    int position = 0;
+    // Written under the manager's lock, also by a reset on a host thread; read without it by the editor.
+    std::atomic<int> entryCount { 0 };
+    std::atomic<int> position { 0 };
     std::atomic<bool> transactionOpen { false };
 
     juce::AbstractFifo requests { requestQueueSize };

@@ -515,6 +515,9 @@ public:
         mode, the curves) and every start generates anew; the end restores what the first start kept. Off the
         message thread or inside processBlock it leaves a request for the timer. [message thread] */
     void applyMomentaryRemix (bool on);
+    /** Ends a held momentary remix without restoring what it kept, and drops a pending start or end: for a
+        state load, whose pattern replaces the kept one. Inside the edit bracket. [any thread] */
+    void discardMomentaryRemix();
     /** Brings the pattern in line with the complexity: from the source steps, gated by bypassing steps in
         remix order, flow by pulling values towards their mean; in draw mode from the source curves.
         Calls sequencePatternChanged. [message thread] */

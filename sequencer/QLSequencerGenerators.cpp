@@ -490,6 +490,21 @@ void QLSequencer::applyMomentaryRemix (bool on)
     listeners.call ([] (Listener& l) { l.sequencePatternChanged(); });
 }
 
+void QLSequencer::discardMomentaryRemix()
+{
+    const EditScope scope (*this);
+
+    pendingMomentaryRemix.store (-1);
+    pendingRemixEnd.store (false);
+    momentaryRemixActive.store (false);
+
+    // Emptied, not freed: this may run on a host thread.
+    remixBackupOrderLeft.clear();
+    remixBackupOrderRight.clear();
+    remixBackupValid = false;
+    remixSaved.store (false);
+}
+
 //==============================================================================
 void QLSequencer::reset()
 {

@@ -3,6 +3,7 @@
 
 #include "sequencer/QLSequencer.h"
 
+#include "core/QLProcessor.h"
 #include "dsp/QLDriveProcessor.h"
 #include "ui/draw/QLDrawPluckShape.h"
 
@@ -386,7 +387,13 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
     pendingComplexity.store (-1.0);
     pendingComplexityNotifyHost.store (false);
     pendingRemixEnd.store (false);
-    applyMomentaryRemix (false);
+
+    // Off the message thread an end would only be left for the timer, which would then put the kept pattern
+    // back over the loaded one: there the kept pattern is dropped instead.
+    if (QLProcessor::isMessageThreadOutsideAudio())
+        applyMomentaryRemix (false);
+    else
+        discardMomentaryRemix();
 
     // Draw curves.
     {

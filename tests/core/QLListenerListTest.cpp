@@ -2,6 +2,8 @@
 
 #include "QLTestSupport.h"
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -133,4 +135,127 @@ TEST_F (ListenerListTest, ACallWithNoListenersDoesNothing)
     int calls = 0;
     list.call ([&] (Probe&) { ++calls; });
     EXPECT_EQ (calls, 0);
+}
+
+TEST_F (ListenerListTest, CallsArriveInTheOrderTheyWereMadeWhereverTheyAreDelivered)
+{
+    // A worker queues 1, 2 and 3; then something delivers them along with a call made on a thread that may
+    // call listeners. Listener 1's callback for value 1 may itself call (value 8) from inside the delivery.
+    struct Case
+    {
+        const char* name;
+        bool nestedCallOnFirst;
+        std::function<void (kiv::ListenerList<Probe>&, const std::function<void()>& queueFromWorker)> run;
+        std::vector<int> expected;
+    };
+
+    const auto callNine = [] (kiv::ListenerList<Probe>& list) { list.call ([] (Probe& p) { p.ping (9); }); };
+    const auto pumpUntilDelivered = [] (const std::vector<int>& log, size_t n)
+    { qltest::pumpUntil ([&] { return log.size() >= n; }); };
+    std::vector<int> log;
+
+    const Case cases[] = {
+        { "a message-thread call after queued ones",
+          false,
+          [&] (auto& list, auto& queue)
+          {
+              queue();
+              callNine (list);
+          },
+          { 1001, 1002, 1003, 1009 } },
+        { "a call from inside a queued callback, delivered by a message-thread call",
+          true,
+          [&] (auto& list, auto& queue)
+          {
+              queue();
+              callNine (list);
+          },
+          { 1001, 1002, 1003, 1008, 1009 } },
+        { "a call from inside a queued callback, delivered by the update",
+          true,
+          [&] (auto&, auto& queue)
+          {
+              queue();
+              pumpUntilDelivered (log, 4);
+          },
+          { 1001, 1002, 1003, 1008 } },
+        { "a thread holding the message-manager lock calls after the queue filled",
+          false,
+          [&] (auto& list, auto& queue)
+          {
+              std::atomic<bool> done { false };
+              std::thread locker (
+                  [&]
+                  {
+                      const juce::MessageManagerLock mml;
+                      queue(); // queued while the message thread waits for the lock
+                      callNine (list);
+                      done = true;
+                  });
+              qltest::pumpUntil ([&] { return done.load(); });
+              locker.join();
+          },
+          { 1001, 1002, 1003, 1009 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        log.clear();
+        Recorder a (log, 1);
+        kiv::ListenerList<Probe> list;
+        list.add (&a);
+
+        bool nested = false;
+        a.onPing = [&]
+        {
+            if (c.nestedCallOnFirst && ! nested && log.back() == 1001)
+            {
+                nested = true;
+                list.call ([] (Probe& p) { p.ping (8); });
+            }
+        };
+
+        const std::function<void()> queueFromWorker = [&]
+        {
+            std::thread worker (
+                [&]
+                {
+                    for (int i = 1; i <= 3; ++i)
+                        list.call ([i] (Probe& p) { p.ping (i); });
+                });
+            worker.join();
+        };
+
+        c.run (list, queueFromWorker);
+        EXPECT_EQ (log, c.expected);
+
+        qltest::pumpMessages (5);
+        EXPECT_EQ (log, c.expected) << "nothing delivered twice";
+    }
+}
+
+TEST_F (ListenerListTest, AQueuedCallbackThatDestroysTheListEndsTheDelivery)
+{
+    std::vector<int> log;
+    Recorder a (log, 1);
+    auto list = std::make_unique<kiv::ListenerList<Probe>>();
+    list->add (&a);
+    a.onPing = [&]
+    {
+        if (log.back() == 1002)
+            list.reset();
+    };
+
+    std::thread worker (
+        [&]
+        {
+            for (int i = 1; i <= 3; ++i)
+                list->call ([i] (Probe& p) { p.ping (i); });
+        });
+    worker.join();
+
+    qltest::pumpUntil ([&] { return list == nullptr; });
+    qltest::pumpMessages (5);
+    EXPECT_EQ (log, (std::vector<int> { 1001, 1002 }));
 }

@@ -3,6 +3,10 @@
 
 #include "QLTestSupport.h"
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 namespace
 {
     using ManagerTest = qltest::MessageThreadTest;
@@ -126,4 +130,54 @@ TEST_F (ManagerTest, TimerDeliversPendingHostNotificationsInGestures)
     EXPECT_EQ (host.log[3], "end");
     EXPECT_FALSE (param->isGestureOpen());
     param->removeListener (&host);
+}
+
+TEST_F (ManagerTest, AStateLoadOnAHostThreadRacesTheEditorsReadsOfTheLayout)
+{
+    QLProcessor p;
+    auto& m = p.getManager();
+    auto& history = m.getUndoHistory();
+
+    // Built here: what a new processor loads plays no part.
+    const auto makeState = [] (int panel, bool toolTips)
+    {
+        auto e = std::make_unique<juce::XmlElement> ("state");
+        e->setAttribute ("editor-h", 700 + panel);
+        e->setAttribute ("toolTipActive", toolTips ? 1 : 0);
+        e->setAttribute ("currentExtraPanel", panel);
+        return e;
+    };
+    const std::unique_ptr<juce::XmlElement> states[] = { makeState (2, false), makeState (0, true) };
+    constexpr int loads = 200;
+
+    std::atomic<bool> done { false };
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < loads; ++i)
+                m.loadStateFromXml (states[i % 2].get(), false);
+            done = true;
+        });
+
+    // The editor reads the layout and the history's counts as it lays out and paints, and edits meanwhile.
+    int reads = 0;
+    while (! done.load() || reads == 0)
+    {
+        const auto panel = m.getExtraPanel();
+        EXPECT_TRUE (panel == 0 || panel == 2) << panel;
+        EXPECT_LE (history.getPosition(), history.getNumEntries());
+        juce::ignoreUnused (m.areToolTipsActive(), m.isLibrarySaveMode());
+
+        if (! m.isLibraryShown())
+            m.setShowLibrary (true, (reads % 2) == 0);
+
+        ++reads;
+    }
+    host.join();
+
+    EXPECT_EQ (m.getExtraPanel(), 0);
+    EXPECT_TRUE (m.areToolTipsActive());
+    EXPECT_EQ (history.getNumEntries(), 0);
+    EXPECT_EQ (history.getPosition(), 0);
+    qltest::pumpMessages (20);
 }

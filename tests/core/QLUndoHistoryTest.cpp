@@ -5,6 +5,7 @@
 #include "core/QLUndoHistory.h"
 #include "sequencer/QLSequencer.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -174,4 +175,42 @@ TEST_F (UndoHistoryTest, UndoInsideProcessBlockIsQueuedEvenOnTheMessageThread)
     processor.getManager().timerCallback();
     EXPECT_EQ (sequencer().getDryWet(), 1.0);
     EXPECT_EQ (history().getPosition(), 0);
+}
+
+TEST_F (UndoHistoryTest, ACommitWaitingForAStateLoadOnAHostThreadRecordsNothing)
+{
+    auto& manager = processor.getManager();
+
+    // The state the host loads, built here: dry/wet 0.6.
+    sequencer().setFilterDryWet (0.6);
+    juce::XmlElement state ("state");
+    manager.saveStateToXml (&state, false);
+    sequencer().setFilterDryWet (1.0);
+
+    history().beginTransaction();
+    sequencer().setFilterDryWet (0.3);
+
+    std::atomic<bool> locked { false };
+    std::thread host (
+        [&]
+        {
+            const juce::ScopedLock sl (manager.getLock());
+            locked = true;
+            // Long enough for the commit below to be waiting for the lock.
+            juce::Thread::sleep (100);
+            manager.loadStateFromXml (&state, false);
+        });
+
+    while (! locked.load())
+        std::this_thread::yield();
+
+    history().commitTransaction();
+    host.join();
+
+    EXPECT_EQ (history().getNumEntries(), 0) << "the edit's before-snapshot is of the state the load replaced";
+    EXPECT_FALSE (history().isTransactionOpen());
+
+    history().undo();
+    EXPECT_EQ (sequencer().getDryWet(), 0.6) << "undo keeps the loaded state";
+    qltest::pumpMessages (20);
 }

@@ -620,8 +620,10 @@ TEST_F (Generators, ListenersHearOfGeneratorsOnTheMessageThreadOnly)
     EXPECT_EQ (seq.getComplexity(), (double) 0.2f);
     EXPECT_FALSE (seq.isMomentaryRemixActive());
 
-    qltest::pumpMessages (20);
+    // The tick comes before any message is dispatched (the timer's own and the queued notices alike): its
+    // first direct notice delivers what the worker queued ahead of itself.
     seq.timerCallback();
+    qltest::pumpMessages (20);
 
     EXPECT_TRUE (r.onMessageThread);
     ASSERT_GE (r.complexities.size(), 2u);

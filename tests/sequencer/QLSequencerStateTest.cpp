@@ -433,3 +433,54 @@ TEST_F (SequencerStateTest, LoadOnAHostThreadQueuesThePatternNotice)
 
     EXPECT_EQ (save()->toString(), saved->toString());
 }
+
+TEST_F (SequencerStateTest, LoadOnAHostThreadDuringAHeldMomentaryRemixKeepsTheLoadedPattern)
+{
+    struct Case
+    {
+        const char* name;
+        QLSequencer::Mode mode;
+    };
+
+    const Case cases[] = { { "steps", QLSequencer::Mode::steps }, { "draw", QLSequencer::Mode::draw } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& s = sequencer();
+        load ("<sequencer/>");
+        s.setSequencerMode (c.mode);
+
+        // The state to load, then a different one for the remix to keep.
+        const auto setPattern = [&s] (double base)
+        {
+            std::vector<double> values;
+            for (int i = 0; i < 16; ++i)
+                values.push_back (base + 0.01 * i);
+            qlseqtest::setSteps (s, values, {}, values);
+
+            auto curves = s.getDrawCurves();
+            curves.left.numPoints = curves.right.numPoints = 3;
+            curves.left.points[1] = curves.right.points[1] = { 0.5f, (float) base, 0.0f };
+            curves.sourceValid = false;
+            s.setDrawCurves (curves);
+        };
+
+        setPattern (0.2);
+        const auto saved = save();
+        setPattern (0.7);
+
+        s.applyMomentaryRemix (true);
+        ASSERT_TRUE (s.isMomentaryRemixActive());
+
+        std::thread ([&] { s.loadStateFromXml (saved.get()); }).join();
+        s.timerCallback();
+        qltest::pumpMessages (20);
+
+        EXPECT_FALSE (s.isMomentaryRemixActive());
+        EXPECT_EQ (save()->toString(), saved->toString()) << "the remix's kept pattern is not put back";
+
+        s.applyMomentaryRemix (false);
+        EXPECT_EQ (save()->toString(), saved->toString()) << "a late release has nothing to restore";
+    }
+}
