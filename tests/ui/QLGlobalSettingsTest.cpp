@@ -111,6 +111,8 @@ TEST_F (GlobalSettingsTest, CorruptOrHostileFilesChangeNothing)
         "<veltraceSettings extraFontHeight=\"20\"",
         "<veltraceSettings extraFontHeight=\"20\"/",
         "<veltraceSettings extraFontHeight=\"2",
+        "<veltraceSettings extraFontHeight=\"20\">",
+        "<veltraceSettings extraFontHeight=\"20\"><child>",
         "<veltraceSettings extraFontHeight=\"20\"/>\r\n<",
         "not xml at all",
         "<!DOCTYPE v [<!ENTITY e \"20\">]><veltraceSettings extraFontHeight=\"&e;\"/>",

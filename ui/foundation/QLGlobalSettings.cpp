@@ -57,8 +57,9 @@ void QLGlobalSettings::load()
     if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) maxFileBytes)
         return;
 
-    // The framework's parser accepts a root element cut off after its attributes; a whole document
-    // ends with the close of its root.
+    // The framework's parser hands back what it read of a cut-off document: a root element cut off
+    // after its attributes (no error at all) or one whose closing tag is missing (an error beside
+    // the element). A whole document ends with the close of its root and parses without an error.
     const auto* text = static_cast<const char*> (bytes.getData());
     auto end = bytes.getSize();
 
@@ -71,6 +72,12 @@ void QLGlobalSettings::load()
     const auto root = QLXmlGuard::parse (bytes.getData(), bytes.getSize());
 
     if (root == nullptr)
+        return;
+
+    // The guard has vetted the bytes, so the framework may read them again for its error report.
+    juce::XmlDocument document (juce::String::fromUTF8 (text, (int) bytes.getSize()));
+
+    if (document.getDocumentElement() == nullptr || document.getLastParseError().isNotEmpty())
         return;
 
     extraFontHeight = parseExtraFontHeight (root->getStringAttribute (extraFontHeightAttribute));
