@@ -135,7 +135,8 @@ def text(text_, x, y, sx, sy, gap, kind):
 
 
 # ---------------------------------------------------------------------------------------------
-# Glyphs on the 24 x 24 grid.
+# Glyphs on the 24 x 24 grid. Closed outlines with rounded corners start in the middle of a straight
+# edge: closing a path exactly where a corner arc ends leaves a blot at the join.
 
 
 def gear():
@@ -257,7 +258,7 @@ def toggle(on):
 
 
 def bubbles():
-    return [path("M4 4 H14 A2 2 0 0 1 16 6 V11 A2 2 0 0 1 14 13 H9 L6 16 V13 H4 A2 2 0 0 1 2 11 V6 A2 2 0 0 1 4 4 Z"),
+    return [path("M9 4 H14 A2 2 0 0 1 16 6 V11 A2 2 0 0 1 14 13 H9 L6 16 V13 H4 A2 2 0 0 1 2 11 V6 A2 2 0 0 1 4 4 Z"),
             path("M19 9 H20 A2 2 0 0 1 22 11 V16 A2 2 0 0 1 20 18 V20.5 L17 18 H13 A2 2 0 0 1 11 16")]
 
 
@@ -296,7 +297,7 @@ def triangle(direction):
 
 
 def document():
-    return [path("M6 3 H14 L19 8 V20 A1 1 0 0 1 18 21 H6 A1 1 0 0 1 5 20 V4 A1 1 0 0 1 6 3 Z"),
+    return [path("M10 3 H14 L19 8 V20 A1 1 0 0 1 18 21 H6 A1 1 0 0 1 5 20 V4 A1 1 0 0 1 6 3 Z"),
             path("M14 3 V8 H19"), path("M8.5 13 H15.5"), path("M8.5 17 H13")]
 
 
@@ -318,7 +319,7 @@ def redo():
 
 
 def floppy():
-    return [path("M5 3 H16 L21 8 V19 A2 2 0 0 1 19 21 H5 A2 2 0 0 1 3 19 V5 A2 2 0 0 1 5 3 Z"),
+    return [path("M10 3 H16 L21 8 V19 A2 2 0 0 1 19 21 H5 A2 2 0 0 1 3 19 V5 A2 2 0 0 1 5 3 Z"),
             path("M7 3 V8 H15 V3"), path("M7 21 V14 H17 V21")]
 
 

@@ -40,8 +40,9 @@ public:
     /** The named drawable at this index, in member order; null outside the range. [message thread] */
     juce::Drawable* getNamedDrawable (int index) const noexcept;
 
-    /** The named drawables, in order, each named after the key of its image. Three images serve
-        more than one member: diceon (diceon, diceon2), infinity_on (infinityOn, infinityOn2) and
+    /** The named drawables, in order, each named after the key of its image in lower camel case
+        ("LeftArrow_OFF" gives leftArrowOff, "BPON" bpon, "gearon" gearon). Three images serve more
+        than one member: diceon (diceon, diceon2), infinity_on (infinityOn, infinityOn2) and
         resetdef (resetdef, resetdef2, resetdef3). */
     std::unique_ptr<juce::Drawable> backdef;
     std::unique_ptr<juce::Drawable> backon;
