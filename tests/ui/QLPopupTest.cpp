@@ -1,7 +1,10 @@
+#include "core/QLProcessor.h"
 #include "ui/foundation/QLPopupController.h"
 
 #include "QLTestSupport.h"
 #include "QLUiTestSupport.h"
+
+#include <thread>
 
 namespace
 {
@@ -301,4 +304,30 @@ TEST_F (PopupTest, ButtonLooks)
     uitest::Canvas canvas (100, 40);
     look.drawButtonText (canvas.g, button, false, false);
     EXPECT_TRUE (canvas.contains ({ 0, 0, 100, 40 }, juce::Colour (0xffe5e5e6)));
+}
+
+TEST (PopupPosting, WorkerPostsAfterTheManagerIsGoneDoNothing)
+{
+    bool called = false;
+    const auto progress = std::make_shared<std::atomic<double>> (0.0);
+
+    {
+        auto processor = std::make_unique<QLProcessor>();
+        auto& popups = processor->getManager().getPopupController();
+
+        std::thread worker (
+            [&]
+            {
+                popups.addPopupMessage (
+                    QLPopupType::importing, {}, [&] (int) { called = true; }, progress);
+                popups.addPopupMessage (QLPopupType::importFailed, "x", [&] (int) { called = true; });
+                popups.removePopupMessage (QLPopupType::importing, 1);
+            });
+        worker.join();
+        processor.reset();
+    }
+
+    qltest::pumpMessages (60);
+    EXPECT_FALSE (called);
+    EXPECT_EQ (progress.use_count(), 1) << "the posted copies let go of the progress value";
 }

@@ -259,16 +259,9 @@ std::unique_ptr<QLPopupController::Popup> QLPopupController::takePopup (Popup& p
     return taken;
 }
 
-void QLPopupController::hideIfEmpty()
-{
-    if (popups.empty())
-        setVisible (false);
-}
-
-void QLPopupController::answer (Popup& popup, int result)
+void QLPopupController::closeTakenPopup (std::unique_ptr<Popup> taken, int result)
 {
     // Off the list before the callback: a callback may close messages of this type itself.
-    auto taken = takePopup (popup);
     auto callback = taken != nullptr ? std::move (taken->message.callback) : std::function<void (int)>();
 
     if (callback)
@@ -285,37 +278,23 @@ void QLPopupController::answer (Popup& popup, int result)
             popups.back()->grabKeyboardFocus();
     }
 
-    hideIfEmpty();
+    if (popups.empty())
+        setVisible (false);
+}
+
+void QLPopupController::answer (Popup& popup, int result)
+{
+    closeTakenPopup (takePopup (popup), result);
 }
 
 void QLPopupController::removeNewestPopup (QLPopupType type, int result)
 {
-    Popup* found = nullptr;
-
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-    {
         if ((*it)->getType() == type)
-        {
-            found = it->get();
-            break;
-        }
-    }
+            return closeTakenPopup (takePopup (**it), result);
 
-    if (found == nullptr)
-    {
-        hideIfEmpty();
-        return;
-    }
-
-    auto taken = takePopup (*found);
-    auto callback = std::move (taken->message.callback);
-
-    if (callback)
-        callback (result);
-
-    removeChildComponent (taken.get());
-    taken.reset();
-    hideIfEmpty();
+    if (popups.empty())
+        setVisible (false);
 }
 
 juce::String QLPopupController::getMessageText (QLPopupType type, const juce::String& text)

@@ -80,14 +80,12 @@ public:
     void parentHierarchyChanged() override;
 
 private:
-    friend class Popup;
-
     /** Runs the answer of a popup's button: the popup leaves the list first, so a callback that closes
         messages itself never reaches it. */
     void answer (Popup& popup, int result);
     void removeNewestPopup (QLPopupType type, int result);
     std::unique_ptr<Popup> takePopup (Popup& popup);
-    void hideIfEmpty();
+    void closeTakenPopup (std::unique_ptr<Popup> taken, int result);
 
     class AncestorWatcher;
 
