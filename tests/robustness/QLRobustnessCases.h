@@ -283,6 +283,17 @@ namespace qlrobust
         juce::int64 samplePosition = 0;
     };
 
+    /** A hosted plug-in reports what changes (its latency among them) through notifications that the
+        message loop delivers: delivers those waiting, when called on the message thread. */
+    inline void deliverHostNotifications (juce::AudioProcessor& processor)
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (dynamic_cast<juce::AudioPluginInstance*> (&processor) != nullptr && mm != nullptr
+            && mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil (10);
+    }
+
     /** What a host does before it plays at a new rate or block size. A hosted plug-in records the rate
         and size itself (and skips the set-up when they are already recorded), and reports a latency it
         sets while it activates through a notification that the message loop delivers. */
@@ -294,11 +305,7 @@ namespace qlrobust
             processor.setRateAndBufferSizeDetails (rate, maxBlock);
 
         processor.prepareToPlay (rate, maxBlock);
-
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (hosted && mm != nullptr && mm->isThisTheMessageThread())
-            mm->runDispatchLoopUntil (10);
+        deliverHostNotifications (processor);
     }
 
     /** Renders at least numSamples of a signal through an already prepared processor in the plan's
@@ -436,6 +443,8 @@ namespace qlrobust
     inline int firstDifferenceFromDelayedInput (juce::AudioProcessor& processor, const BlockPlan& plan, int numSamples,
                                                 int from, std::string& detail)
     {
+        // On a loaded machine the loop run in prepare may have ended before the latency notice came.
+        deliverHostNotifications (processor);
         const auto latency = processor.getLatencySamples();
         juce::AudioBuffer<float> input (2, numSamples), output (2, numSamples);
         juce::Random rng (99);
