@@ -42,6 +42,11 @@ public:
     static constexpr int numEffectControls = 7;
     static constexpr int numEffectSlots = 2;
 
+    /** Largest input magnitude the audio path passes on, linear (64, about +36.1 dBFS): finite samples
+        beyond it are limited to it, so a broken source upstream cannot drive the filter, widener and
+        drive states to values that ring for seconds. No real signal comes near it. */
+    static constexpr float maxInputLevel = 64.0f;
+
     /** Sequencer modes. */
     enum class Mode : int
     {
@@ -263,7 +268,8 @@ public:
     void prepareToPlay (int blockSize, int numChannels, double sampleRate);
 
     /** Processes one piece of a block in place: the first prepared channels only, non-finite input samples
-        read as 0. No locks, no waiting, no allocation. [audio thread] */
+        read as 0 and finite ones beyond +-maxInputLevel as +-maxInputLevel (the bypassed output too). No
+        locks, no waiting, no allocation. [audio thread] */
     void process (juce::AudioBuffer<float>& block) noexcept;
 
     /** Common latency of the left drive/effect processor in samples, by which every path is delayed; 0
@@ -580,8 +586,9 @@ public:
 
     /** Applies an element written by saveStateToXml through the setters, so listeners, host parameters and the
         audio thread hear of every change as after an edit; missing values take their defaults, unknown ones are
-        ignored. Switches freeze off, drops deferred generator work and restarts the snake game. Null does
-        nothing. [message thread, host threads] */
+        ignored; a filter type or motion beyond 0..2 reads as 0 and a quantization beyond the division table as
+        its default 5, as the engine plays them. Switches freeze off, drops deferred generator work and restarts the
+       snake game. Null does nothing. [message thread, host threads] */
     void loadStateFromXml (const juce::XmlElement* element);
 
     /** A double as stored state text: the shortest text that reads back as exactly the same value ("1.0",

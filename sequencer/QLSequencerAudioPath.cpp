@@ -303,11 +303,18 @@ void QLSequencer::process (juce::AudioBuffer<float>& buffer) noexcept
 
     auto* const* data = buffer.getArrayOfWritePointers();
 
-    // A non-finite input would pass out through the dry paths and stick in the filter and drive states.
+    // A non-finite input would pass out through the dry paths and stick in the filter and drive states; an
+    // absurd finite one would leave them ringing for seconds. One comparison per sample when all is well.
     for (int ch = 0; ch < channels; ++ch)
+    {
         for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[ch][i]))
-                data[ch][i] = 0.0f;
+        {
+            auto& x = data[ch][i];
+
+            if (! (std::abs (x) <= maxInputLevel))
+                x = std::isfinite (x) ? std::copysign (maxInputLevel, x) : 0.0f;
+        }
+    }
 
     playhead->update();
 

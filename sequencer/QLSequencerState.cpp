@@ -3,6 +3,7 @@
 
 #include "sequencer/QLSequencer.h"
 
+#include "core/QLPlayhead.h"
 #include "core/QLProcessor.h"
 #include "dsp/QLDriveProcessor.h"
 #include "ui/draw/QLDrawPluckShape.h"
@@ -13,6 +14,7 @@
 
 namespace
 {
+    constexpr int defaultQuantization = 5;
     constexpr int defaultNumSteps = 16;
     constexpr int defaultDisGrowSteps = 32;
     constexpr float defaultDriveValue = 0.7f;
@@ -54,6 +56,14 @@ namespace
                                                      "effect2CrushDepth" };
 
     const char* const curveTags[] { "Left", "Right", "SourceLeft", "SourceRight" };
+
+    /** A stored 8-bit setting as the engine plays it: a value beyond the last one it knows reads as the
+        fallback, so the host, the views and the sound agree. */
+    juce::uint8 readSetting (const juce::XmlElement& e, const char* name, int last, int fallback)
+    {
+        const auto value = (juce::uint8) e.getIntAttribute (name, fallback);
+        return value <= last ? value : (juce::uint8) fallback;
+    }
 
     /** Algorithm of a stored name; exact comparison, anything unknown is density. */
     QLDriveAlgorithm algorithmForName (const juce::String& name)
@@ -476,7 +486,7 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
             notifyHostParameter (HostParameter::snakePause, paused ? 1.0f : 0.0f);
     }
 
-    setQuantization ((juce::uint8) e.getIntAttribute ("quantization", 5));
+    setQuantization (readSetting (e, "quantization", QLPlayhead::numDivisions - 1, defaultQuantization));
     setNumOfSteps ((juce::uint8) e.getIntAttribute ("numSteps", defaultNumSteps), false, false);
     setShuffle (e.getDoubleAttribute ("shuffle", 0.0));
     setSmooth (e.getDoubleAttribute ("smooth", 0.5));
@@ -485,7 +495,7 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
     setFilterFrequencyRange ((float) e.getDoubleAttribute ("minFilterFrequency", 50.0),
                              (float) e.getDoubleAttribute ("maxFilterFrequency", 1001.0));
     setFilterResonance ((float) e.getDoubleAttribute ("filterResonance", 7.0));
-    setFilterType ((juce::uint8) e.getIntAttribute ("filterType", 0));
+    setFilterType (readSetting (e, "filterType", 2, 0));
 
     const auto storedDriveValue = (float) e.getDoubleAttribute ("drive1Value", (double) defaultDriveValue);
     setDriveValue (storedDriveValue);
@@ -527,7 +537,7 @@ void QLSequencer::loadStateFromXml (const juce::XmlElement* element)
     setDisGrowActive (e.getBoolAttribute ("disGrowActive", e.getBoolAttribute ("growActive", false)));
     setDisGrowStepsSize ((juce::uint8) e.getIntAttribute ("disGrowSteps", defaultDisGrowSteps));
     setStereoSequencerActive (e.getBoolAttribute ("stereoSequencerActive", true));
-    setMotion ((juce::uint8) e.getIntAttribute ("motionActive", 0));
+    setMotion (readSetting (e, "motionActive", 2, 0));
     setFlowMode (e.getBoolAttribute ("flowMode", false));
     setComplexity (e.getDoubleAttribute ("complexity", 0.55), false, false);
     setRandomMode ((QLRandomMode) (juce::uint8) e.getIntAttribute ("randomMode", 0));

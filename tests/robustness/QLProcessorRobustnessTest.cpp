@@ -59,6 +59,14 @@ TEST_P (RobustnessAtRate, EveryBlockPlanAndSignalGivesFiniteOutputWithoutSubnorm
     processor.setPlayHead (nullptr);
 }
 
+TEST_P (RobustnessAtRate, AbsurdBurstsLeaveATailAtMostFortyDecibelsAboveAFullScaleBurst)
+{
+    QLProcessor processor;
+    const auto failure =
+        qlrobust::burstTailFailure (processor, qlrobust::freshProcessorState(), GetParam(), qlrobust::burstPlans());
+    EXPECT_TRUE (failure.empty()) << failure;
+}
+
 INSTANTIATE_TEST_SUITE_P (Rates, RobustnessAtRate, ::testing::ValuesIn (qlrobust::sampleRates), qlrobust::rateName);
 
 TEST_F (Robustness, PreparesAgainAtNewRatesWithoutARelease)

@@ -53,7 +53,8 @@ namespace qlrobust
     }
 
     /** The inputs every case plays: white noise, silence, a full-scale square wave, subnormal samples,
-        and NaN or infinity between noise samples. */
+        NaN or infinity between noise samples, and bursts of absurd finite values between noise samples
+        (a broken plug-in upstream sends such). */
     enum class Signal
     {
         noise,
@@ -61,11 +62,27 @@ namespace qlrobust
         square,
         denormals,
         nan,
-        infinity
+        infinity,
+        hugeBursts,
+        maxBursts
     };
 
-    inline constexpr std::array<Signal, 6> allSignals { Signal::noise,     Signal::silence, Signal::square,
-                                                        Signal::denormals, Signal::nan,     Signal::infinity };
+    inline constexpr std::array<Signal, 8> allSignals { Signal::noise,      Signal::silence,  Signal::square,
+                                                        Signal::denormals,  Signal::nan,      Signal::infinity,
+                                                        Signal::hugeBursts, Signal::maxBursts };
+
+    /** Length in samples of a burst of absurd values. */
+    inline constexpr int burstLength = 24;
+
+    /** Peaks of the absurd bursts: 1e30 and the largest finite float. */
+    inline constexpr std::array<float, 2> absurdLevels { 1.0e30f, std::numeric_limits<float>::max() };
+
+    /** Sample i (0..burstLength - 1) of a burst: one period of a square wave at the given peak, the first
+        half positive. */
+    inline float burstSample (int i, float peak)
+    {
+        return i < burstLength / 2 ? peak : -peak;
+    }
 
     inline const char* nameOf (Signal s)
     {
@@ -77,13 +94,16 @@ namespace qlrobust
             case Signal::denormals: return "denormals";
             case Signal::nan: return "NaN";
             case Signal::infinity: return "infinity";
+            case Signal::hugeBursts: return "+-1e30 bursts";
+            case Signal::maxBursts: return "+-FLT_MAX bursts";
         }
 
         return "?";
     }
 
     /** Writes a signal into every channel of a block, continuing from the previous block. NaN and
-        infinity come on every other sample, between noise samples. */
+        infinity come on every other sample, between noise samples; absurd bursts start every 1500
+        samples. */
     class SignalGenerator
     {
     public:
@@ -115,6 +135,13 @@ namespace qlrobust
                     return sign * std::numeric_limits<float>::denorm_min() * float (1 + rng.nextInt (1 << 22));
                 case Signal::nan: return position % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : noise;
                 case Signal::infinity: return position % 2 == 0 ? sign * std::numeric_limits<float>::infinity() : noise;
+                case Signal::hugeBursts:
+                case Signal::maxBursts:
+                {
+                    const auto peak = absurdLevels[signal == Signal::hugeBursts ? 0 : 1];
+                    const auto inBurst = (int) (position % 1500);
+                    return inBurst < burstLength ? burstSample (inBurst, peak) : noise;
+                }
             }
 
             return 0.0f;
@@ -256,6 +283,17 @@ namespace qlrobust
         juce::int64 samplePosition = 0;
     };
 
+    /** A hosted plug-in reports what changes (its latency among them) through notifications that the
+        message loop delivers: delivers those waiting, when called on the message thread. */
+    inline void deliverHostNotifications (juce::AudioProcessor& processor)
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (dynamic_cast<juce::AudioPluginInstance*> (&processor) != nullptr && mm != nullptr
+            && mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil (10);
+    }
+
     /** What a host does before it plays at a new rate or block size. A hosted plug-in records the rate
         and size itself (and skips the set-up when they are already recorded), and reports a latency it
         sets while it activates through a notification that the message loop delivers. */
@@ -267,11 +305,7 @@ namespace qlrobust
             processor.setRateAndBufferSizeDetails (rate, maxBlock);
 
         processor.prepareToPlay (rate, maxBlock);
-
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (hosted && mm != nullptr && mm->isThisTheMessageThread())
-            mm->runDispatchLoopUntil (10);
+        deliverHostNotifications (processor);
     }
 
     /** Renders at least numSamples of a signal through an already prepared processor in the plan's
@@ -409,6 +443,8 @@ namespace qlrobust
     inline int firstDifferenceFromDelayedInput (juce::AudioProcessor& processor, const BlockPlan& plan, int numSamples,
                                                 int from, std::string& detail)
     {
+        // On a loaded machine the loop run in prepare may have ended before the latency notice came.
+        deliverHostNotifications (processor);
         const auto latency = processor.getLatencySamples();
         juce::AudioBuffer<float> input (2, numSamples), output (2, numSamples);
         juce::Random rng (99);
@@ -500,6 +536,181 @@ namespace qlrobust
         }
 
         return {};
+    }
+
+    /** A whole processor state of our own, built from scratch so that a comparison does not depend on
+        the preset a new instance loads: the sequencer in steps mode, not in snake mode, every step at
+        0.5 and not bypassed. The sound controls are left to setDeclaredDefaults. */
+    inline juce::MemoryBlock freshProcessorState()
+    {
+        juce::XmlElement state ("quenlark.veltrace2_State");
+        state.setAttribute ("pv", "2.0.0");
+        auto* sequencer = state.createNewChildElement ("sequencer");
+        sequencer->setAttribute ("drawMode", 0);
+        sequencer->setAttribute ("binaryMode", 0);
+
+        for (int i = 0; i < 128; ++i)
+        {
+            const auto number = juce::String (i);
+            const auto side = juce::String (i < 64 ? "stepsLeft" : "stepsRight");
+            sequencer->setAttribute (side + "Lock" + number, 0);
+            sequencer->setAttribute (side + "NormalizedCutoffFrequency" + number, 0.5);
+            sequencer->setAttribute (side + "Bypassed" + number, 0);
+        }
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    }
+
+    /** Sets every host parameter to its declared default, in the order of the list. */
+    inline void setDeclaredDefaults (juce::AudioProcessor& processor)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValue (parameter->getDefaultValue());
+    }
+
+    /** The parameter of that name, or null. */
+    inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (parameter->getName (128) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    /** Fixed settings for the burst comparison: the declared defaults with a few parameters moved. */
+    struct BurstSetting
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> moved;
+    };
+
+    inline const std::vector<BurstSetting>& burstSettings()
+    {
+        static const std::vector<BurstSetting> settings {
+            { "default settings", {} },
+            { "resonance at its maximum", { { "Resonance", 1.0f } } },
+            { "resonance at its maximum with drive and stereo widening on",
+              { { "Resonance", 1.0f }, { "Drive1 State", 1.0f }, { "Drive1 Stereo", 1.0f } } },
+        };
+        return settings;
+    }
+
+    /** Seconds from the end of a burst to the start of the tail window, and the window's length. */
+    inline constexpr double tailDelaySeconds = 0.5;
+    inline constexpr double tailWindowSeconds = 0.1;
+
+    /** Peaks below this count as silence: far below anything audible, above what flush-to-zero makes of
+        the smallest normal numbers in a resonant state. */
+    inline constexpr float silentTail = 1.0e-30f;
+
+    /** Freshly prepares the processor, renders 0.1 s of silence, one burst at the peak and silence after
+        it in the plan's blocks (a running transport from sample 0), and returns the output's peak over
+        the tail window (infinite when a sample there is not finite). A hosted plug-in is released first so
+        that it prepares again. */
+    inline float tailAfterBurst (juce::AudioProcessor& processor, RunningPlayHead& playHead, double rate,
+                                 const BlockPlan& plan, float peak)
+    {
+        processor.releaseResources();
+        playHead.sampleRate = rate;
+        playHead.samplePosition = 0;
+        prepare (processor, rate, plan.maxBlock);
+
+        const auto lead = (int) (rate * 0.1);
+        const auto tailStart = lead + burstLength + (int) (rate * tailDelaySeconds);
+        const auto numSamples = tailStart + (int) (rate * tailWindowSeconds);
+
+        juce::AudioBuffer<float> audio (2, numSamples);
+        audio.clear();
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < burstLength; ++i)
+                audio.setSample (ch, lead + i, burstSample (i, peak));
+
+        juce::MidiBuffer midi;
+        juce::Random rng (31);
+
+        for (int done = 0; done < numSamples;)
+        {
+            const auto n = juce::jlimit (1, numSamples - done, plan.nextSize (rng));
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, done, n);
+            processor.processBlock (block, midi);
+            playHead.samplePosition += n;
+            done += n;
+        }
+
+        float tail = 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = tailStart; i < numSamples; ++i)
+            {
+                // A sample that is not finite makes the whole tail infinite (a plain max would skip NaN).
+                const auto x = std::abs (audio.getSample (ch, i));
+                tail = std::isfinite (x) ? std::max (tail, x) : std::numeric_limits<float>::infinity();
+            }
+        }
+
+        return tail;
+    }
+
+    /** A peak as text in dBFS; silence reads -1000. */
+    inline std::string decibels (float peak)
+    {
+        return juce::String (juce::Decibels::gainToDecibels (peak, -1000.0f), 1).toStdString() + " dBFS";
+    }
+
+    /** Loads the given state (the host's form of freshProcessorState), sets the declared defaults and then
+        each setting, and compares the tail that each absurd burst leaves with the tail of a full-scale
+        burst of the same shape: it may be at most 40 dB louder (a resonant filter at a low cutoff rings
+        a while after any loud input), or silent. Every fault as text; empty when there is none. */
+    inline std::string burstTailFailure (juce::AudioProcessor& processor, const juce::MemoryBlock& state, double rate,
+                                         const std::vector<BlockPlan>& plans)
+    {
+        RunningPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        std::string failure;
+
+        for (const auto& setting : burstSettings())
+        {
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            setDeclaredDefaults (processor);
+
+            for (const auto& [name, value] : setting.moved)
+            {
+                if (auto* parameter = parameterNamed (processor, name))
+                    parameter->setValue (value);
+                else
+                    failure += std::string ("no parameter \"") + name + "\"; ";
+            }
+
+            for (const auto& plan : plans)
+            {
+                const auto reference = tailAfterBurst (processor, playHead, rate, plan, 1.0f);
+
+                for (const auto peak : absurdLevels)
+                {
+                    const auto tail = tailAfterBurst (processor, playHead, rate, plan, peak);
+
+                    if (! (tail <= std::max (reference * 100.0f, silentTail)))
+                        failure += std::string (setting.name) + ", blocks of " + plan.name() + ", burst of "
+                                   + juce::String (peak).toStdString() + ": tail at " + decibels (tail)
+                                   + ", a full-scale burst's at " + decibels (reference) + "; ";
+                }
+            }
+        }
+
+        processor.setPlayHead (nullptr);
+        return failure;
+    }
+
+    /** Block plans for the burst comparison: single samples, an odd size, a common size and changing sizes. */
+    inline const std::vector<BlockPlan>& burstPlans()
+    {
+        static const std::vector<BlockPlan> plans { { 1, false }, { 7, false }, { 512, false }, { 1000, true } };
+        return plans;
     }
 
     inline juce::MemoryBlock saveState (juce::AudioProcessor& processor)

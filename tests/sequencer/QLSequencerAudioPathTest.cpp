@@ -595,6 +595,84 @@ TEST_F (SequencerAudio, NonFiniteInputIsHeardAsSilence)
     }
 }
 
+TEST_F (SequencerAudio, AbsurdInputIsHeardAtTheBoundAndLoudInputPassesUnchanged)
+{
+    constexpr auto bound = QLSequencer::maxInputLevel;
+    constexpr auto largest = std::numeric_limits<float>::max();
+    const auto plus36dB = juce::Decibels::decibelsToGain (36.0f);
+
+    struct Case
+    {
+        float input, heardAs;
+    };
+
+    const Case cases[] {
+        { plus36dB, plus36dB },
+        { -plus36dB, -plus36dB },
+        { bound, bound },
+        { -bound, -bound },
+        { std::nextafter (bound, largest), bound },
+        { 1.0e30f, bound },
+        { -1.0e30f, -bound },
+        { largest, bound },
+        { -largest, -bound },
+    };
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        for (const auto block : { 1, 37, 256 })
+        {
+            for (const bool bypassed : { false, true })
+            {
+                Rig hostile (rate, block), clean (rate, block);
+
+                for (auto* r : { &hostile, &clean })
+                {
+                    r->sequencer().setBypass (bypassed);
+                    r->processor.prepareToPlay (rate, block);
+                    qlseqtest::setSteps (r->sequencer(), { 0.2, 0.9 });
+                    r->start();
+                }
+
+                auto a = qlseqtest::noise (2, 4096, 9), b = a;
+
+                for (size_t k = 0; k < std::size (cases); ++k)
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        // A short run of each value, one after another, the channels in opposite order.
+                        const auto& c = cases[ch == 0 ? k : std::size (cases) - 1 - k];
+
+                        for (int i = 0; i < 8; ++i)
+                        {
+                            const auto at = 100 + 400 * (int) k + i;
+                            a.setSample (ch, at, c.input);
+                            b.setSample (ch, at, c.heardAs);
+                        }
+                    }
+                }
+
+                const auto expectedBypassOutput = b;
+                hostile.render (a, { block });
+                clean.render (b, { block });
+
+                const auto where = std::to_string ((int) rate) + " Hz, blocks of " + std::to_string (block)
+                                   + (bypassed ? ", bypassed" : ", processed");
+                EXPECT_TRUE (allFinite (a)) << where;
+                EXPECT_TRUE (identical (a, b)) << where;
+
+                if (! bypassed)
+                    continue;
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < a.getNumSamples(); ++i)
+                        ASSERT_EQ (a.getSample (ch, i), qlseqtest::delayed (expectedBypassOutput, ch, i, latency))
+                            << where << ", channel " << ch << ", sample " << i;
+            }
+        }
+    }
+}
+
 TEST_F (SequencerAudio, HostileStepValuesAndShuffleReachTheFilterSanitised)
 {
     Rig hostile (48000.0, 512), clean (48000.0, 512);

@@ -484,3 +484,87 @@ TEST_F (SequencerStateTest, LoadOnAHostThreadDuringAHeldMomentaryRemixKeepsTheLo
         EXPECT_EQ (save()->toString(), saved->toString()) << "a late release has nothing to restore";
     }
 }
+
+TEST_F (SequencerStateTest, TypeMotionAndQuantizationBeyondTheirTablesLoadAsTheEnginePlaysThem)
+{
+    struct Case
+    {
+        const char *filterType, *motion, *quantization; // as stored
+        int type, motionPlayed, division;               // as played, read back and shown
+        const char *typeText, *motionText, *divisionText;
+    };
+
+    const Case cases[] {
+        { "3", "3", "12", 0, 0, 5, "LP", "FORWARD", "1/8" },
+        { "-1", "255", "-1", 0, 0, 5, "LP", "FORWARD", "1/8" },
+        { "1", "7", "200", 1, 0, 5, "BP", "FORWARD", "1/8" },
+        { "2", "2", "11", 2, 2, 11, "HP", "PING-PONG", "1/64" },
+        { "257", "258", "267", 1, 2, 11, "BP", "PING-PONG", "1/64" }, // the low 8 bits count
+        { "0", "1", "0", 0, 1, 0, "LP", "BACKWARD", "1/1" },
+    };
+
+    // Distinct step values, so that the step order and length are heard.
+    const auto element = [] (const juce::String& type, const juce::String& motion, const juce::String& division)
+    {
+        juce::String xml =
+            "<sequencer filterType=\"" + type + "\" motionActive=\"" + motion + "\" quantization=\"" + division + "\"";
+        for (int i = 0; i < 16; ++i)
+            xml += " stepsLeftNormalizedCutoffFrequency" + juce::String (i) + "=\"" + juce::String (i / 15.0) + "\""
+                   + " stepsRightNormalizedCutoffFrequency" + juce::String (64 + i) + "=\""
+                   + juce::String (1.0 - i / 15.0) + "\"";
+        return juce::parseXML (xml + "/>");
+    };
+
+    const auto render = [] (qlseqtest::Rig& rig, const juce::XmlElement& e, int block)
+    {
+        rig.sequencer().loadStateFromXml (&e);
+        rig.start();
+        auto audio = qlseqtest::noise (2, (int) rig.sampleRate * 2, 5);
+        rig.render (audio, { block });
+        return audio;
+    };
+
+    const auto textOf = [] (QLProcessor& owner, int index)
+    {
+        auto* p = owner.getParameters()[index];
+        return p->getText (p->getValue(), 64);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("filterType ") + c.filterType + ", motionActive " + c.motion + ", quantization "
+                      + c.quantization);
+
+        for (const auto& [rate, block] : { std::pair { 44100.0, 256 }, std::pair { 96000.0, 7 } })
+        {
+            qlseqtest::Rig stored (rate, block), played (rate, block);
+            const auto odd = render (stored, *element (c.filterType, c.motion, c.quantization), block);
+            const auto expected = render (
+                played, *element (juce::String (c.type), juce::String (c.motionPlayed), juce::String (c.division)),
+                block);
+
+            auto& s = stored.sequencer();
+            EXPECT_EQ (s.getFilterType(), c.type);
+            EXPECT_EQ (s.getMotion(), c.motionPlayed);
+            EXPECT_EQ (s.getQuantization(), c.division);
+            EXPECT_EQ (stored.playhead().getQuantizationIndex(), c.division);
+
+            EXPECT_EQ (textOf (stored.processor, 30), juce::String (c.typeText));
+            EXPECT_EQ (textOf (stored.processor, 6), juce::String (c.motionText));
+            EXPECT_EQ (textOf (stored.processor, 5), juce::String (c.divisionText));
+
+            bool same = true;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < odd.getNumSamples(); ++i)
+                    same = same && odd.getSample (ch, i) == expected.getSample (ch, i);
+            EXPECT_TRUE (same) << rate << " Hz, blocks of " << block << ": the sound differs from what is shown";
+
+            // And what is saved again is what plays.
+            juce::XmlElement again ("sequencer");
+            s.saveStateToXml (&again);
+            EXPECT_EQ (again.getIntAttribute ("filterType"), c.type);
+            EXPECT_EQ (again.getIntAttribute ("motionActive"), c.motionPlayed);
+            EXPECT_EQ (again.getIntAttribute ("quantization"), c.division);
+        }
+    }
+}

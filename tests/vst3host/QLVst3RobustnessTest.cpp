@@ -97,6 +97,20 @@ TEST_P (Vst3RobustnessAtRate, EveryBlockPlanAndSignalGivesFiniteOutputWithoutSub
     plugin->setPlayHead (nullptr);
 }
 
+TEST_P (Vst3RobustnessAtRate, AbsurdBurstsLeaveATailAtMostFortyDecibelsAboveAFullScaleBurst)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // Our own state from scratch, inside the host's envelope, so that the plug-in reads it.
+    const auto state = withComponentState (qlrobust::saveState (*plugin), qlrobust::freshProcessorState());
+    ASSERT_GT (state.getSize(), 0u);
+
+    const auto failure = qlrobust::burstTailFailure (*plugin, state, GetParam(), qlrobust::burstPlans());
+    EXPECT_TRUE (failure.empty()) << failure;
+    plugin->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Rates, Vst3RobustnessAtRate, ::testing::ValuesIn (qlrobust::sampleRates), qlrobust::rateName);
 
 TEST (Vst3Robustness, PreparesAgainAtNewRatesWithoutARelease)
