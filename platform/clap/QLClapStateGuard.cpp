@@ -9,22 +9,23 @@
 
 namespace
 {
-    /** Empties the shared buffer on every way out, while the lock is still held. */
+    /** Empties the shared buffer on every way out, while the lock is still held, and gives its memory
+        back: a refused stream may have been large. */
     struct BufferReset
     {
-        explicit BufferReset (juce::MemoryBlock& b) noexcept
+        explicit BufferReset (std::vector<char>& b) noexcept
             : buffer (b)
         {
-            buffer.reset();
+            buffer.clear();
         }
 
-        ~BufferReset() { buffer.reset(); }
+        ~BufferReset() { std::vector<char>().swap (buffer); }
 
-        juce::MemoryBlock& buffer;
+        std::vector<char>& buffer;
     };
 } // namespace
 
-bool QLClapStateGuard::load (juce::AudioProcessor* processor, juce::CriticalSection& lock, juce::MemoryBlock& buffer,
+bool QLClapStateGuard::load (juce::AudioProcessor* processor, juce::CriticalSection& lock, std::vector<char>& buffer,
                              const QLClapInputStream* stream, const Host& host, size_t maxBytes) noexcept
 {
     if (processor == nullptr)
@@ -41,11 +42,11 @@ bool QLClapStateGuard::load (juce::AudioProcessor* processor, juce::CriticalSect
 
         maxBytes = std::min (maxBytes, maxStateBytes);
 
-        if (stream == nullptr || stream->read == nullptr || ! readStream (*stream, buffer, maxBytes) || buffer.isEmpty()
-            || ! isAcceptable (buffer.getData(), buffer.getSize()))
+        if (stream == nullptr || stream->read == nullptr || ! readStream (*stream, buffer, maxBytes) || buffer.empty()
+            || ! isAcceptable (buffer.data(), buffer.size()))
             return false;
 
-        processor->setStateInformation (buffer.getData(), (int) buffer.getSize());
+        processor->setStateInformation (buffer.data(), (int) buffer.size());
         handedOver = true;
         requestRescan (host);
         return true;
@@ -73,7 +74,7 @@ bool QLClapStateGuard::isAcceptable (const void* data, size_t numBytes)
     return false;
 }
 
-bool QLClapStateGuard::readStream (const QLClapInputStream& stream, juce::MemoryBlock& buffer, size_t maxBytes)
+bool QLClapStateGuard::readStream (const QLClapInputStream& stream, std::vector<char>& buffer, size_t maxBytes)
 {
     std::array<char, readChunkBytes> chunk;
 
@@ -89,10 +90,10 @@ bool QLClapStateGuard::readStream (const QLClapInputStream& stream, juce::Memory
         if (count < 0 || (uint64_t) count > (uint64_t) chunk.size())
             return false;
 
-        if ((size_t) count > maxBytes - buffer.getSize())
+        if ((size_t) count > maxBytes - buffer.size())
             return false;
 
-        buffer.append (chunk.data(), (size_t) count);
+        buffer.insert (buffer.end(), chunk.data(), chunk.data() + count);
     }
 }
 

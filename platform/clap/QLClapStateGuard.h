@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <vector>
 
 /** The CLAP wrapper's state load: accepts a state from the host only when it is this program's own
     processor state holding a "sequencer" element, hands it to the processor and asks the host to rescan
     the parameters. The wrapper passes its lock, the byte buffer it shares with its state save, and the
-    host extensions it obtained. Nothing thrown inside reaches the host's C call. */
+    host extensions it obtained. Nothing thrown inside reaches the host's C call. The buffer is a vector
+    because a failed growth keeps its bytes (juce::MemoryBlock loses its block when realloc fails). */
 class QLClapStateGuard
 {
 public:
@@ -47,13 +49,13 @@ public:
         maxStateBytes), a failed allocation, or any other data. Once the state has been handed over the
         answer is true, also when a later host call throws. The buffer is empty and the lock free on
         return. [main thread] */
-    static bool load (juce::AudioProcessor* processor, juce::CriticalSection& lock, juce::MemoryBlock& buffer,
+    static bool load (juce::AudioProcessor* processor, juce::CriticalSection& lock, std::vector<char>& buffer,
                       const QLClapInputStream* stream, const Host& host, size_t maxBytes = maxStateBytes) noexcept;
 
 private:
     // The framework's binary XML state whose root tag is the processor-state tag and which has a direct
     // "sequencer" child; both tags compared ignoring letter case.
     static bool isAcceptable (const void* data, size_t numBytes);
-    static bool readStream (const QLClapInputStream& stream, juce::MemoryBlock& buffer, size_t maxBytes);
+    static bool readStream (const QLClapInputStream& stream, std::vector<char>& buffer, size_t maxBytes);
     static void requestRescan (const Host& host);
 };

@@ -197,20 +197,20 @@ namespace
             EXPECT_EQ (currentState(), before);
             EXPECT_TRUE (host.rescans.empty());
             EXPECT_TRUE (host.logLines.empty());
-            EXPECT_TRUE (buffer.isEmpty());
+            EXPECT_TRUE (buffer.empty());
             EXPECT_TRUE (lockIsFree());
         }
 
         void expectLoaded()
         {
             EXPECT_EQ (processor.getManager().getEditorHeight(), savedEditorHeight);
-            EXPECT_TRUE (buffer.isEmpty());
+            EXPECT_TRUE (buffer.empty());
             EXPECT_TRUE (lockIsFree());
         }
 
         QLProcessor processor;
         juce::CriticalSection lock;
-        juce::MemoryBlock buffer;
+        std::vector<char> buffer;
         FakeHost host;
         juce::MemoryBlock saved, before;
     };
@@ -333,7 +333,8 @@ TEST_F (ClapStateGuardTest, ForeignOrMalformedDataIsRefusedAndChangesNothing)
 
 TEST_F (ClapStateGuardTest, BytesLeftInTheSharedBufferByASaveAreNotLoaded)
 {
-    buffer = saved;
+    buffer.assign (static_cast<const char*> (saved.getData()),
+                   static_cast<const char*> (saved.getData()) + saved.getSize());
     FakeStream empty;
 
     EXPECT_FALSE (load (empty));
@@ -411,7 +412,7 @@ TEST_F (ClapStateGuardTest, AFailedAllocationWhileReadingIsRefusedNotThrown)
     int failures = 0;
 
     {
-        // The buffer grows chunk by chunk: the growth to half the state fails.
+        // The buffer grows with the chunks read: its growth to half the state fails.
         const qltest::FailingAllocations failing (
             std::max<size_t> (2 * QLClapStateGuard::readChunkBytes, saved.getSize() / 2));
         EXPECT_NO_THROW (result = load (stream));
