@@ -58,8 +58,12 @@ namespace
             }
 
             const auto count = std::min ((size_t) size, self.bytes.getSize() - self.position);
-            std::memcpy (buffer, juce::addBytesToPointer (self.bytes.getData(), self.position), count);
+
+            if (count > 0)
+                std::memcpy (buffer, juce::addBytesToPointer (self.bytes.getData(), self.position), count);
+
             self.position += count;
+
             if (self.reads == self.overReportingRead)
                 return (int64_t) size + 1;
 
