@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 thread_local int processBlockDepth = 0;
@@ -391,28 +390,11 @@ void QLProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QLProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The framework's binary envelope: a magic number and the text's length, then the UTF-8 text (with
-    // a terminating zero). Unwrapped here so that the text reaches the guarded parser, never the
-    // framework's own, which reads past its buffer on malformed UTF-8.
-    static constexpr juce::uint32 xmlEnvelopeMagic = 0x21324356;
-    static constexpr int envelopeHeaderBytes = 8;
-
-    if (data == nullptr || sizeInBytes <= envelopeHeaderBytes
-        || juce::ByteOrder::littleEndianInt (data) != xmlEnvelopeMagic)
+    if (sizeInBytes <= 0)
         return;
 
-    const auto storedLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    auto length = (size_t) juce::jmin ((juce::uint32) (sizeInBytes - envelopeHeaderBytes), storedLength);
-    const auto* text = static_cast<const char*> (data) + envelopeHeaderBytes;
-
-    // The text ends at its first zero byte, as the framework reads it.
-    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
-        length = (size_t) (end - text);
-
-    if (length == 0)
-        return;
-
-    const auto xml = QLXmlGuard::parse (text, length);
+    // The guarded parser, never the framework's own, which reads past its buffer on malformed UTF-8.
+    const auto xml = QLXmlGuard::parseBinary (data, (size_t) sizeInBytes);
 
     if (xml != nullptr && xml->hasTagName (pluginStateTag))
         manager.loadStateFromXml (xml.get(), false);

@@ -261,6 +261,28 @@ std::unique_ptr<juce::XmlElement> QLXmlGuard::parse (const void* data, size_t nu
     return root;
 }
 
+std::unique_ptr<juce::XmlElement> QLXmlGuard::parseBinary (const void* data, size_t numBytes)
+{
+    static constexpr juce::uint32 envelopeMagic = 0x21324356;
+    static constexpr size_t envelopeHeaderBytes = 8;
+
+    if (data == nullptr || numBytes <= envelopeHeaderBytes || juce::ByteOrder::littleEndianInt (data) != envelopeMagic)
+        return {};
+
+    const auto storedLength = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    auto length = std::min (numBytes - envelopeHeaderBytes, storedLength);
+    const auto* text = static_cast<const char*> (data) + envelopeHeaderBytes;
+
+    // The text ends at its first zero byte, as the framework reads it.
+    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (size_t) (end - text);
+
+    if (length == 0)
+        return {};
+
+    return parse (text, length);
+}
+
 std::unique_ptr<juce::XmlElement> QLXmlGuard::parseFile (const juce::File& file, bool outerElementOnly)
 {
     if (! file.existsAsFile() || file.getSize() > (juce::int64) maxDocumentBytes)

@@ -25,6 +25,11 @@ public:
         is dropped. With outerElementOnly only the root element and its attributes are read. [any thread] */
     static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes, bool outerElementOnly = false);
 
+    /** Parses the framework's binary XML state block (juce::AudioProcessor::copyXmlToBinary: a magic
+        number, the text's length, then the UTF-8 text) as parse() does, never with the framework's own
+        reader. Null for a block without that envelope and for what parse() refuses. [any thread] */
+    static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes);
+
     /** Reads a file and parses it as parse() does; null for a missing, unreadable or oversized file.
         [any thread] */
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool outerElementOnly = false);

@@ -1,9 +1,12 @@
 // Counts allocations and mutex locks per thread through linker wraps (--wrap=malloc,calloc,realloc,
-// pthread_mutex_lock on the test executables) and replaced global operator new.
+// pthread_mutex_lock on the test executables) and replaced global operator new; the same wraps make
+// large allocations fail on request.
 
+#include "QLFailingAllocations.h"
 #include "QLRealtimeCounter.h"
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <pthread.h>
 
@@ -21,10 +24,22 @@ namespace
     thread_local int allocationCount = 0;
     thread_local int lockCount = 0;
 
+    thread_local size_t failingFromBytes = std::numeric_limits<size_t>::max();
+    thread_local int failureCount = 0;
+
     inline void countAllocation() noexcept
     {
         if (armed)
             ++allocationCount;
+    }
+
+    inline bool refuses (size_t size) noexcept
+    {
+        if (size < failingFromBytes)
+            return false;
+
+        ++failureCount;
+        return true;
     }
 } // namespace
 
@@ -33,19 +48,20 @@ extern "C"
     void* __wrap_malloc (size_t size)
     {
         countAllocation();
-        return __real_malloc (size);
+        return refuses (size) ? nullptr : __real_malloc (size);
     }
 
     void* __wrap_calloc (size_t n, size_t size)
     {
         countAllocation();
-        return __real_calloc (n, size);
+        const bool overflows = size != 0 && n > std::numeric_limits<size_t>::max() / size;
+        return refuses (overflows ? std::numeric_limits<size_t>::max() : n * size) ? nullptr : __real_calloc (n, size);
     }
 
     void* __wrap_realloc (void* p, size_t size)
     {
         countAllocation();
-        return __real_realloc (p, size);
+        return refuses (size) ? nullptr : __real_realloc (p, size);
     }
 
     int __wrap_pthread_mutex_lock (pthread_mutex_t* m)
@@ -59,6 +75,9 @@ extern "C"
 void* operator new (size_t size)
 {
     countAllocation();
+
+    if (refuses (size))
+        throw std::bad_alloc();
 
     if (auto* p = __real_malloc (size == 0 ? 1 : size))
         return p;
@@ -74,7 +93,7 @@ void* operator new[] (size_t size)
 void* operator new (size_t size, const std::nothrow_t&) noexcept
 {
     countAllocation();
-    return __real_malloc (size == 0 ? 1 : size);
+    return refuses (size) ? nullptr : __real_malloc (size == 0 ? 1 : size);
 }
 
 void* operator new[] (size_t size, const std::nothrow_t&) noexcept
@@ -125,5 +144,22 @@ namespace qltest
     int RealtimeCounter::locks() const noexcept
     {
         return lockCount - startLocks;
+    }
+
+    FailingAllocations::FailingAllocations (size_t minBytes)
+        : previousMinBytes (failingFromBytes)
+        , startFailures (failureCount)
+    {
+        failingFromBytes = minBytes;
+    }
+
+    FailingAllocations::~FailingAllocations()
+    {
+        failingFromBytes = previousMinBytes;
+    }
+
+    int FailingAllocations::failures() const noexcept
+    {
+        return failureCount - startFailures;
     }
 } // namespace qltest
