@@ -36,6 +36,11 @@ namespace widgettest
         std::vector<Corners> expected; // per button: filled corners (a rounded corner is not)
     };
 
+    void PrintTo (const SegmentCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
     class SegmentCornersTest : public ButtonGroupsTest, public ::testing::WithParamInterface<SegmentCase>
     {
     };

@@ -64,6 +64,11 @@ namespace widgettest
         return b;
     }
 
+    void PrintTo (const RightClickCase& c, std::ostream* os)
+    {
+        *os << c.button << (c.ignoreRightClick ? " ignoring" : " taking") << " right clicks";
+    }
+
     class RightClickTest : public ButtonsTest, public ::testing::WithParamInterface<RightClickCase>
     {
     };
@@ -107,6 +112,11 @@ namespace widgettest
         float dragPx; // how far it moves meanwhile
         int expectedClicks, expectedReleases, expectedLongPresses;
     };
+
+    void PrintTo (const LongPressCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
 
     class LongPressTest : public ButtonsTest, public ::testing::WithParamInterface<LongPressCase>
     {
@@ -226,6 +236,12 @@ namespace widgettest
         float scale;
         juce::Rectangle<float> expected;
     };
+
+    void PrintTo (const DrawableBoundsCase& c, std::ostream* os)
+    {
+        *os << c.w << "x" << c.h << " margin " << c.margin << " offset " << c.offsetX << "," << c.offsetY << " scale "
+            << c.scale;
+    }
 
     class DrawableBoundsTest : public ButtonsTest, public ::testing::WithParamInterface<DrawableBoundsCase>
     {

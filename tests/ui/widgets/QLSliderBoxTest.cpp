@@ -68,6 +68,23 @@ namespace widgettest
         const char* expected;
     };
 
+    const char* displayName (Display display)
+    {
+        switch (display)
+        {
+            case Display::plain: return "plain";
+            case Display::quantization: return "quantization";
+            case Display::frequency: return "frequency";
+            case Display::none: break;
+        }
+        return "default";
+    }
+
+    void PrintTo (const TextCase& c, std::ostream* os)
+    {
+        *os << displayName (c.display) << " max " << c.maximum << " value " << c.value;
+    }
+
     class ValueTextTest : public SliderBoxTest, public ::testing::WithParamInterface<TextCase>
     {
     };
@@ -80,6 +97,11 @@ namespace widgettest
         const char* typed;
         double expected;
     };
+
+    void PrintTo (const ParseCase& c, std::ostream* os)
+    {
+        *os << displayName (c.display) << " max " << c.maximum << " typed '" << c.typed << "'";
+    }
 
     class TypedValueTest : public SliderBoxTest, public ::testing::WithParamInterface<ParseCase>
     {
