@@ -365,3 +365,25 @@ TEST_F (ButtonsTest, ControlButtonLookDrawsNameFromTheLeftWithoutProperties)
     EXPECT_LT (firstInk, 6);
     button.setLookAndFeel (nullptr);
 }
+
+TEST_F (ButtonsTest, BypassHasNoPillFreezeAndOthersDo)
+{
+    struct Case
+    {
+        const char* id;
+        bool pill;
+    };
+
+    for (const auto& c : { Case { "Bypass", false }, Case { "Freeze", true }, Case { "Instant", true } })
+    {
+        QLControlButton button ("BYPASS");
+        button.setComponentID (c.id);
+        button.setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff474757));
+        button.setBounds (0, 0, 120, 30);
+
+        // Just inside the pill's left end, clear of any text.
+        const auto image = render (button);
+        EXPECT_EQ (image.getPixelAt (8, 15).getAlpha() == 0xff, c.pill) << c.id;
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << c.id;
+    }
+}

@@ -333,6 +333,39 @@ TEST_F (SliderBoxTest, ValueFontReachesTheOpenEditor)
     EXPECT_EQ (box.sampleTexts.size(), 2);
 }
 
+TEST_F (SliderBoxTest, FrequencyLabelKeepsDrawingWhileTyping)
+{
+    QLSliderBox box (&manager(), false);
+    box.slider->setComponentID ("Min_Frequency_Filter");
+    box.slider->showFrequencyUnits = true;
+    box.slider->setRange (20.0, 20001.0, 0.001);
+    box.slider->setValue (440.0, juce::dontSendNotification);
+    box.slider->setColour (juce::Slider::backgroundColourId, juce::Colours::black);
+    box.slider->setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+    box.setBounds (0, 0, 80, 100);
+
+    auto* label = valueLabel (*box.slider);
+    ASSERT_NE (dynamic_cast<QLFrequencyLabel*> (label), nullptr);
+
+    auto inkIn = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int ink = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+        return ink;
+    };
+
+    const auto before = inkIn (render (box), label->getBounds());
+    EXPECT_GT (before, 0);
+
+    label->showEditor();
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    label->getCurrentTextEditor()->setText ({}, false); // nothing typed yet: the editor shows nothing
+    EXPECT_GT (inkIn (render (box), label->getBounds()), before / 2);
+    label->hideEditor (true);
+}
+
 TEST_F (SliderBoxTest, FitToWidthShrinksWideValues)
 {
     QLSliderBox box (&manager(), false);
