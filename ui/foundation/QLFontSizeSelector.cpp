@@ -6,11 +6,22 @@ namespace
 {
     void relayoutChildren (juce::Component& parent)
     {
+        // A layout may add or remove children: walk a guarded copy of the list.
+        juce::Array<juce::Component::SafePointer<juce::Component>> children;
         for (auto* child : parent.getChildren())
+            children.add (child);
+
+        for (auto& child : children)
         {
+            if (child == nullptr)
+                continue;
+
             relayoutChildren (*child);
-            child->resized();
-            child->repaint();
+
+            if (child != nullptr)
+                child->resized();
+            if (child != nullptr)
+                child->repaint();
         }
     }
 } // namespace

@@ -40,8 +40,9 @@ void QLTouchAndHold::timerCallback()
         return;
     }
 
-    if (onHold != nullptr)
-        onHold (storedEvent.get());
+    // A copy, so that a callback which deletes the owner does not run a destroyed function.
+    if (auto callback = onHold)
+        callback (storedEvent.get());
 }
 
 bool QLTouchAndHold::isTouchPress (const juce::MouseEvent& e)
