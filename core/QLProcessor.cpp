@@ -72,6 +72,14 @@ QLProcessor::QLProcessor()
 
     playhead.addListener (this);
     manager.getLibraryManager().loadStartupPreset();
+
+    // The host reads the start-up sound from the parameters when it first asks for them. Edit notices for
+    // it would stand as the user's edits, and the manager's timer would deliver them on the message thread
+    // while a host that builds the instance on another thread may still be setting it up.
+    for (auto* parameter : getParameters())
+        if (auto* exposed = dynamic_cast<QLExposedParameter*> (parameter))
+            exposed->takeNotifyPending();
+
     messageThreadHold.release();
 }
 

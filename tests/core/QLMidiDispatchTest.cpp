@@ -4,6 +4,7 @@
 #include "core/QLProcessor.h"
 #include "sequencer/QLSequencer.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <functional>
@@ -38,7 +39,7 @@ namespace
         void mapNote (int index, int number) { mappings.assignControllerNumber (index, number, false); }
         void tick() { manager.timerCallback(); }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
         QLManager& manager = processor.getManager();
         QLMidiMappingsManager& mappings = manager.getMidiMappingsManager();
         QLSequencer& seq = manager.getSequencer();
@@ -95,7 +96,7 @@ namespace
 
         for (const auto& c : cases)
         {
-            QLProcessor p;
+            qltest::BareProcessor p;
             p.prepareToPlay (48000.0, 512);
             auto& m = p.getManager().getMidiMappingsManager();
             m.assignControllerNumber (c.index, c.note ? 60 : 20, ! c.note);

@@ -1,11 +1,14 @@
 #include "core/QLProcessor.h"
+#include "core/QLExposedParameter.h"
 #include "core/QLMidiMappingsManager.h"
 #include "sequencer/QLSequencer.h"
 
 #include "QLTestSupport.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -388,4 +391,47 @@ TEST_F (ProcessorTest, StateRoundTripAndForeignStates)
     juce::MemoryBlock again;
     p.getStateInformation (again);
     EXPECT_EQ (again, state);
+}
+
+TEST_F (ProcessorTest, AnInstanceBuiltOnAHostThreadTellsTheHostOfNoEdits)
+{
+    // Hosts build instances on threads of their own. The start-up sound is there for the host to read, not
+    // an edit to report: a notice would reach the host from the message thread while it sets the instance up.
+    std::unique_ptr<QLProcessor> p;
+    std::atomic<bool> built { false };
+    std::thread builder (
+        [&]
+        {
+            p = std::make_unique<QLProcessor>();
+            built = true;
+        });
+    const auto done = qltest::pumpUntil ([&] { return built.load(); }, 20000);
+    builder.join();
+    ASSERT_TRUE (done);
+
+    struct Host : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++edits; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+
+        int edits = 0, gestures = 0;
+    } host;
+
+    p->addListener (&host);
+
+    for (auto* parameter : p->getParameters())
+        EXPECT_FALSE (dynamic_cast<QLExposedParameter&> (*parameter).isNotifyPending()) << parameter->getName (100);
+
+    p->getManager().timerCallback();
+    qltest::pumpMessages (50);
+    EXPECT_EQ (host.edits, 0);
+    EXPECT_EQ (host.gestures, 0);
+
+    // The parameters show the start-up sound all the same.
+    const auto& s = p->getManager().getSequencer();
+    EXPECT_FLOAT_EQ (s.getHostParameter (QLSequencer::HostParameter::smooth)->getValue(), (float) s.getSmooth());
+    EXPECT_FLOAT_EQ (s.getHostParameter (QLSequencer::HostParameter::smooth)->getValue(), 0.3f);
+
+    p->removeListener (&host);
 }

@@ -1,5 +1,6 @@
 #include "QLTestSupport.h"
 
+#include "QLBareProcessor.h"
 #include "core/QLExposedParameter.h"
 #include "core/QLProcessor.h"
 #include "core/QLUndoHistory.h"
@@ -24,7 +25,7 @@ namespace
             history().commitTransaction();
         }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
     };
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/QLProcessor.h"
 #include "sequencer/QLSequencer.h"
 
+#include "QLBareProcessor.h"
 #include "QLRealtimeCounter.h"
 #include "QLTestSupport.h"
 
@@ -138,7 +139,7 @@ namespace
 
         QLSequencer& sequencer() { return processor.getManager().getSequencer(); }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
     };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <cmath>
@@ -518,7 +519,7 @@ TEST_F (SequencerAudio, ChainOrderChangeSwitchesWhereTheFadeOutEnds)
 
 TEST_F (SequencerAudio, BlocksWiderThanPreparedKeepTheirExtraChannels)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     s.prepareToPlay (512, 1, 48000.0);
 

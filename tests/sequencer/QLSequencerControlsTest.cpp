@@ -3,6 +3,7 @@
 
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <cmath>
@@ -154,7 +155,7 @@ namespace
 
         QLExposedParameter& parameter (Slot slot) { return *seq.getHostParameter (slot); }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
         QLSequencer& seq = processor.getManager().getSequencer();
         Recorder listener;
         HostLog host;

@@ -2,6 +2,7 @@
 
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ namespace
             return v;
         }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
         QLSequencer& seq = processor.getManager().getSequencer();
         HostLog host;
     };

@@ -2,6 +2,7 @@
 
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ namespace
             return p;
         }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
         QLSequencer& seq = processor.getManager().getSequencer();
         HostLog host;
     };

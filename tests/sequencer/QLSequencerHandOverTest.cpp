@@ -1,5 +1,6 @@
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ namespace
 
 TEST_F (PatternHandOver, ConcurrentPublicationsAreTakenWhole)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     constexpr int publications = 3000;
 
@@ -93,7 +94,7 @@ TEST_F (PatternHandOver, ConcurrentPublicationsAreTakenWhole)
 
 TEST_F (PatternHandOver, ReaderKeepsItsCopyWhileAWriterIsMidway)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     s.restoreStepPatternState (generationPattern (s, 1));
     const auto next = generationPattern (s, 2);

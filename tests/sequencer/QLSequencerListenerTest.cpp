@@ -1,5 +1,6 @@
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ namespace
 
 TEST_F (SequencerListeners, MessageThreadSettersNotifyAtOnce)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     Recorder r;
     s.addListener (&r);
@@ -79,7 +80,7 @@ TEST_F (SequencerListeners, MessageThreadSettersNotifyAtOnce)
 
 TEST_F (SequencerListeners, FilterRangeGoesToEachListenerInTurn)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     std::vector<juce::String> order;
 
@@ -107,7 +108,7 @@ TEST_F (SequencerListeners, FilterRangeGoesToEachListenerInTurn)
 
 TEST_F (SequencerListeners, AudioThreadSettersOnlyLeavePendingFlags)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     Recorder r;
     s.addListener (&r);
@@ -143,7 +144,7 @@ TEST_F (SequencerListeners, AudioThreadSettersOnlyLeavePendingFlags)
 
 TEST_F (SequencerListeners, WorkerThreadChangesArriveOnTheMessageThread)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     Recorder r;
     s.addListener (&r);

@@ -2,6 +2,7 @@
 
 #include "ui/draw/QLDrawPluckShape.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ namespace
 
 TEST_F (SequencerModel, NewSequencerDefaults)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
 
     ASSERT_TRUE (s.acquirePattern());
@@ -76,7 +77,7 @@ TEST_F (SequencerModel, NewSequencerDefaults)
 
 TEST_F (SequencerModel, OutermostEditPublishesOnce)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     int publications = 0;
     s.setPublicationHook ([&] { ++publications; });
@@ -102,7 +103,7 @@ TEST_F (SequencerModel, OutermostEditPublishesOnce)
 
 TEST_F (SequencerModel, RestoreStepPatternState)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     PatternCounter counter;
     s.addListener (&counter);
@@ -131,7 +132,7 @@ TEST_F (SequencerModel, RestoreStepPatternState)
 
 TEST_F (SequencerModel, SetDrawCurvesSanitises)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
 
     QLSequencer::DrawCurves c;
@@ -198,7 +199,7 @@ TEST (SequencerComplexity, ApplyComplexityToShape)
 
 TEST_F (SequencerModel, SoundControlLimits)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
 
     struct Range
@@ -250,7 +251,7 @@ TEST_F (SequencerModel, SoundControlLimits)
 
 TEST_F (SequencerModel, SequenceRangeIsClampedAndReachesThePlayhead)
 {
-    QLProcessor p;
+    qltest::BareProcessor p;
     auto& s = p.getManager().getSequencer();
     auto& ph = p.getPlayhead();
     PatternCounter counter;

@@ -1,5 +1,6 @@
 #include "QLSequencerTestRig.h"
 
+#include "QLBareProcessor.h"
 #include "QLTestSupport.h"
 #include "dsp/QLDriveProcessor.h"
 #include "ui/draw/QLDrawPluckShape.h"
@@ -87,7 +88,7 @@ namespace
             s.setSequencerMode (QLSequencer::Mode::draw);
         }
 
-        QLProcessor processor;
+        qltest::BareProcessor processor;
     };
 } // namespace
 
@@ -158,7 +159,7 @@ TEST_F (SequencerStateTest, SavedElementRestoresIntoAFreshSequencerAndSavesTheSa
     sequencer().setSnakePaused (true);
     const auto first = save()->toString();
 
-    QLProcessor fresh;
+    qltest::BareProcessor fresh;
     PatternListener listener;
     fresh.getManager().getSequencer().addListener (&listener);
     const auto parsed = juce::parseXML (first);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QLBareProcessor.h"
 #include "core/QLExposedParameter.h"
 #include "core/QLPlayhead.h"
 #include "core/QLProcessor.h"
@@ -55,7 +56,7 @@ namespace qlseqtest
         }
 
         double sampleRate;
-        QLProcessor processor;
+        qltest::BareProcessor processor;
     };
 
     /** Sets the left (and, with right given, right) step values and bypass flags from index 0 on. */
