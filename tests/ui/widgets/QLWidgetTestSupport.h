@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../QLUiTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -35,20 +37,11 @@ namespace widgettest
         return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     }
 
-    /** Writes the image as a PNG into the folder named by VELTRACE_WIDGET_RENDER_DIR, when set, for
-        looking at the widgets; nothing otherwise. */
+    /** Writes the image as a PNG into the folder named by VELTRACE_RENDER_DIR, when set, for looking at
+        the widgets; nothing otherwise. */
     inline void saveForInspection (const juce::Image& image, const juce::String& name)
     {
-        const auto folder = juce::SystemStats::getEnvironmentVariable ("VELTRACE_WIDGET_RENDER_DIR", {});
-        if (folder.isEmpty())
-            return;
-
-        auto file = juce::File (folder).getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        if (out.openedOk())
-            png.writeImageToStream (image, out);
+        uitest::saveIfAsked (image, name);
     }
 
     /** A square drawable of the given size, filled in the colour. */
