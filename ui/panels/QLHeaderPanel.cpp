@@ -1,5 +1,6 @@
 #include "ui/panels/QLHeaderPanel.h"
 
+#include "core/QLColours.h"
 #include "ui/foundation/QLImageCache.h"
 #include "ui/panels/QLPanelDrawing.h"
 
@@ -8,9 +9,17 @@ QLHeaderPanel::QLHeaderPanel (QLManager&)
 {
     auto& images = QLImageCache::getInstance();
     bypassButton.setComponentID ("Bypass");
-    bypassButton.setImages (images.bypassdef.get(), nullptr, nullptr, nullptr, images.bypassclicked.get());
+    bypassButton.setColour (juce::DrawableButton::textColourId, QLColours::controlTextGrey);
+    bypassButton.setColour (juce::DrawableButton::textColourOnId, QLColours::accentYellow);
     freezeButton.setComponentID ("Freeze");
     freezeButton.setImages (images.bpoff.get(), nullptr, nullptr, nullptr, images.bpon.get());
+    // The look writes the name over the left part; the icon sits right of it.
+    freezeButton.imageLeftPercent = 70.0f;
+    freezeButton.imageWidthFactor = 0.22f;
+    freezeButton.setColour (juce::DrawableButton::backgroundColourId, QLColours::controlBackground);
+    freezeButton.setColour (juce::DrawableButton::backgroundOnColourId, QLColours::controlPanelBlue);
+    freezeButton.setColour (juce::DrawableButton::textColourId, QLColours::controlTextGrey);
+    freezeButton.setColour (juce::DrawableButton::textColourOnId, QLColours::darkBackground);
     addAndMakeVisible (bypassButton);
     addAndMakeVisible (freezeButton);
 }

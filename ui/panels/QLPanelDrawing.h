@@ -6,7 +6,7 @@
 
 namespace QLPanelDrawing
 {
-    /** Fills a rounded panel of the palette inside area, corner 1.6 % of its shorter side (at least 3),
+    /** Fills a rounded panel of the palette inside area, corner a tenth of its shorter side (3 to 10 pixels),
         with a one-pixel outline. [message thread] */
     inline void drawPanel (juce::Graphics& g, juce::Rectangle<float> area,
                            juce::Colour fill = QLColours::panelBackground)
@@ -14,7 +14,7 @@ namespace QLPanelDrawing
         if (area.isEmpty())
             return;
 
-        const auto corner = juce::jmax (3.0f, 0.016f * juce::jmin (area.getWidth(), area.getHeight()) * 4.0f);
+        const auto corner = juce::jlimit (3.0f, 10.0f, 0.1f * juce::jmin (area.getWidth(), area.getHeight()));
         g.setColour (fill);
         g.fillRoundedRectangle (area.reduced (0.5f), corner);
         g.setColour (QLColours::sectionOutline);
