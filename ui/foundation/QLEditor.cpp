@@ -370,7 +370,7 @@ void QLEditor::mouseDown (const juce::MouseEvent& e)
 
 void QLEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
+    if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || e.mods.isCtrlDown())
         return;
 
     auto* source = e.eventComponent;
