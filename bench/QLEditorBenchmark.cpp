@@ -1,0 +1,77 @@
+// Times the editor window: opening and closing it on a processor, and repainting it whole at its largest
+// size (1267 x 950, the limit on a 1000-pixel display). Prints the mean and best of each; a measurement,
+// not a test. Run under an X server (xvfb-run); the optional argument is the number of rounds.
+
+#include "core/QLProcessor.h"
+#include "ui/foundation/QLEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// Last: Xlib's macros must not reach the framework's headers.
+#include "QLTestEnvironment.h"
+
+namespace
+{
+    struct Timing
+    {
+        double meanMs = 0.0, bestMs = 0.0;
+    };
+
+    Timing measure (int rounds, const std::function<void()>& body)
+    {
+        body(); // warm-up: fonts, images and the tooltip window are built on first use
+        Timing t { 0.0, 1.0e9 };
+        for (int i = 0; i < rounds; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            body();
+            const auto ms =
+                std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+            t.meanMs += ms / rounds;
+            t.bestMs = std::min (t.bestMs, ms);
+        }
+        return t;
+    }
+
+    std::unique_ptr<QLEditor> open (QLProcessor& processor)
+    {
+        return std::unique_ptr<QLEditor> (dynamic_cast<QLEditor*> (processor.createEditor()));
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto home = juce::File (juce::String (qltest::setUpTestProcess()));
+    const int rounds = argc > 1 ? std::max (1, juce::String (argv[1]).getIntValue()) : 50;
+
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        QLProcessor processor;
+
+        const auto openClose = measure (rounds, [&] { open (processor).reset(); });
+
+        auto editor = open (processor);
+        editor->setSize (1267, 950);
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        const auto repaint = measure (rounds,
+                                      [&]
+                                      {
+                                          juce::Graphics g (image);
+                                          editor->paintEntireComponent (g, false);
+                                      });
+        editor.reset();
+
+        std::printf ("%-34s %10s %10s\n", "case", "mean ms", "best ms");
+        std::printf ("%-34s %10.3f %10.3f\n", "editor open and close", openClose.meanMs, openClose.bestMs);
+        std::printf ("%-34s %10.3f %10.3f\n", "editor repaint at 1267 x 950", repaint.meanMs, repaint.bestMs);
+    }
+
+    home.deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "ui/foundation/QLGlobalMouseListener.h"
+
+QLGlobalMouseListener::QLGlobalMouseListener (QLManager&, juce::Component&)
+{
+}
