@@ -51,9 +51,6 @@ public:
     /** The menu built last, or null; the framework shows a copy of it. [message thread] */
     const juce::PopupMenu* getMenu() const noexcept { return menu.get(); }
 
-    /** The look of the menus. */
-    QLMidiPopupLAF& getMenuLook() noexcept { return menuLook; }
-
     /** The long-press timer; for inspection. [message thread] */
     const QLTouchAndHold& getTouchAndHold() const noexcept { return *touchAndHold; }
 

@@ -115,6 +115,7 @@ namespace menutest
     protected:
         void SetUp() override
         {
+            parkPointer();
             displaytest::FocusedWindowTest::SetUp();
             for (auto& c : controls)
                 window.addAndMakeVisible (*c);
@@ -127,6 +128,18 @@ namespace menutest
             qltest::pumpMessages (30);
             QLTouchAndHold::setTouchCheck (nullptr);
             displaytest::FocusedWindowTest::TearDown();
+        }
+
+        /** Moves the server's pointer away from every test window: its own motion events would
+            release the presses the tests send. */
+        static void parkPointer()
+        {
+            auto* display = XOpenDisplay (nullptr);
+            ASSERT_NE (display, nullptr);
+            XTestFakeMotionEvent (display, -1, 1500, 1100, CurrentTime);
+            XFlush (display);
+            XCloseDisplay (display);
+            qltest::pumpMessages (20);
         }
 
         juce::Component& control (const juce::String& id)
@@ -479,6 +492,7 @@ TEST_F (MenuTest, LongTouchPressOpensTheMenuAfterTheHoldTime)
     send (target, { 5, 5 }, Mods (Mods::leftButtonModifier));
     const auto start = juce::Time::getMillisecondCounter();
 
+    EXPECT_TRUE (listener.getTouchAndHold().isTimerRunning());
     qltest::pumpMessages (600);
     EXPECT_EQ (menutest::findMenuWindow (window), nullptr) << "not before the hold time";
 
