@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/QLDriveSlotButtons.h"
 #include "ui/foundation/QLMultiStateButton.h"
 #include "ui/foundation/QLTextButton.h"
 
@@ -8,7 +9,7 @@
 #include <functional>
 
 /** One drive/effect slot: its menu button, add-effect button and power button. [message thread] */
-class QLDriveComponent : public juce::Component
+class QLDriveComponent : public juce::Component, public QLDriveSlotButtons
 {
 public:
     /** The slot with this number (0 for the drive). */
@@ -23,6 +24,11 @@ public:
     QLMultiStateButton& getPowerButton() noexcept { return *powerButton; }
     /** The text button inside the power button, which takes its clicks. */
     QLTextButton& getPowerTextButton() noexcept { return *powerTextButton; }
+
+    // What the desktop mouse listener asks of the slot.
+    juce::Component* getPowerTextButton() const noexcept override { return powerTextButton; }
+    juce::Button* getMenuButton() const noexcept override { return const_cast<juce::TextButton*> (&menuButton); }
+    const std::function<void()>& getMenuAction() const noexcept override { return onMenuClicked; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

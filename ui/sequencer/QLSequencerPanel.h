@@ -2,6 +2,7 @@
 
 #include "ui/foundation/QLMultiButton.h"
 #include "ui/sequencer/QLDriveComponent.h"
+#include "ui/sequencer/QLFlowModeChooser.h"
 #include "ui/sequencer/QLRangeBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,7 +54,7 @@ public:
 private:
     QLManager& manager;
     QLMultiButton lockButtons { 2, QLveltraceButtonLAF2::horizontal };
-    juce::ComboBox flowModeChooser;
+    QLFlowModeChooser flowModeChooser;
     QLRangeBar rangeBar;
     QLDriveComponent driveComponent { 0 };
     int normalLayoutHeight = 0;
