@@ -53,7 +53,9 @@ TEST (InfoPanel, LinksInOrderWithTheirPages)
         EXPECT_TRUE (link.getUrl().toString (false).startsWith ("https://veltrace.example/"));
     }
 
-    EXPECT_EQ (panel.getLink (0).getUrl(), panel.getLink (2).getUrl()) << "Manual and Support share a page";
+    // Compared as text: the framework compares the URLs' empty post data through a null pointer.
+    EXPECT_EQ (panel.getLink (0).getUrl().toString (true), panel.getLink (2).getUrl().toString (true))
+        << "Manual and Support share a page";
 }
 
 TEST (InfoPanel, LinkRowLayout)
