@@ -91,7 +91,7 @@ private:
     void dismissOwnMenus();
     static juce::Rectangle<int> measureDisplayArea (const juce::Component& c);
 
-    QLProcessor& processor;
+    [[maybe_unused]] QLProcessor& processor; // the instance this editor shows
     QLManager& manager;
     std::shared_ptr<QLTooltipWindow> tooltipWindow;
     QLDefaultLAF look;
