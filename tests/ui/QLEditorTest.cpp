@@ -49,23 +49,9 @@ namespace
                               [] (const auto& p) { return "Height" + std::to_string (p.param.userAreaHeight); });
 
     /** One processor with its editor open, not on the desktop. */
-    class EditorTest : public qltest::MessageThreadTest
+    class EditorTest : public editortest::EditorFixture
     {
     protected:
-        void SetUp() override
-        {
-            processor = std::make_unique<QLProcessor>();
-            editor = editortest::createEditor (*processor);
-            ASSERT_NE (editor, nullptr);
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            processor.reset();
-            qltest::MessageThreadTest::TearDown();
-        }
-
         QLManager& manager() { return processor->getManager(); }
         QLSequencerPanel& sequencer() { return *editor->getSequencerPanel(); }
         QLDriveSelector& selector() { return *editor->getDriveSelector(); }
@@ -83,9 +69,6 @@ namespace
             manager().getSequencer().setSequencerMode (QLSequencer::Mode::snake);
             sequencer().onLayoutChanged();
         }
-
-        std::unique_ptr<QLProcessor> processor;
-        std::unique_ptr<QLEditor> editor;
     };
 
     TEST_F (EditorTest, OpensAtTheStoredHeightAtFourToThree)

@@ -42,4 +42,26 @@ namespace editortest
         processor.getStateInformation (block);
         return block;
     }
+    /** One processor with its editor open, not on the desktop. */
+    class EditorFixture : public qltest::MessageThreadTest
+    {
+    protected:
+        void SetUp() override
+        {
+            processor = std::make_unique<QLProcessor>();
+            editor = createEditor (*processor);
+            ASSERT_NE (editor, nullptr);
+        }
+
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+            qltest::MessageThreadTest::TearDown();
+        }
+
+        std::unique_ptr<QLProcessor> processor;
+        std::unique_ptr<QLEditor> editor;
+    };
+
 } // namespace editortest

@@ -12,25 +12,8 @@
 // Runs on a 1333 x 1000 screen with no window manager, so the user area is the whole screen.
 namespace
 {
-    class EditorOnScreen : public qltest::MessageThreadTest
+    class EditorOnScreen : public editortest::EditorFixture
     {
-    protected:
-        void SetUp() override
-        {
-            processor = std::make_unique<QLProcessor>();
-            editor = editortest::createEditor (*processor);
-            ASSERT_NE (editor, nullptr);
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            processor.reset();
-            qltest::MessageThreadTest::TearDown();
-        }
-
-        std::unique_ptr<QLProcessor> processor;
-        std::unique_ptr<QLEditor> editor;
     };
 
     TEST_F (EditorOnScreen, LimitsComeFromTheUserArea)
