@@ -297,6 +297,18 @@ void QLSequencer::setDrawCurves (DrawCurves curves)
     publishDrawCurves (curves);
 }
 
+void QLSequencer::modifyStoredDrawCurves (const std::function<void (DrawCurves&)>& edit)
+{
+    // The lock is recursive: setDrawCurves takes it again, so no other writer gets between read and store.
+    const juce::ScopedLock sl (drawLock);
+    auto copy = drawCurves;
+
+    if (edit != nullptr)
+        edit (copy);
+
+    setDrawCurves (copy);
+}
+
 QLDraw::Shape QLSequencer::applyComplexityToShape (QLDraw::Shape shape, float complexityValue) noexcept
 {
     shape.sanitise();

@@ -284,6 +284,11 @@ public:
         sourceValid false the sources become copies of the curves. Notifies nobody. [message thread] */
     void setDrawCurves (DrawCurves curves);
 
+    /** Edits the stored draw curves as they are, never the complexity preview getDrawCurves() returns while a
+        change is pending: under the draw lock, the function gets a copy of the stored curves and the result is
+        stored as setDrawCurves() stores it. Notifies nobody. [message thread] */
+    void modifyStoredDrawCurves (const std::function<void (DrawCurves&)>& edit);
+
     /** Copies the four step arrays and the remix orders (inside an edit bracket). [message thread] */
     StepPatternState getStepPatternState();
 
