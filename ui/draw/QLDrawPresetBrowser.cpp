@@ -362,14 +362,14 @@ void QLDrawPresetBrowser::rebuildTiles()
     viewport.setScrollBarThickness (b - cw);
     const int th = std::max (minTileHeight, juce::roundToInt ((float) tw * 0.85333335f));
 
+    // Pinned shapes first; both groups keep table order.
+    const auto& pinnedIds = pins.getPinnedIds();
     std::vector<int> order;
     order.reserve (tiles.size());
-    for (int k = 0; k < (int) tiles.size(); ++k)
-        order.push_back (k);
-
-    const auto& pinnedIds = pins.getPinnedIds();
-    std::stable_partition (order.begin(), order.end(),
-                           [&] (int k) { return pinnedIds.contains (juce::String::fromUTF8 (shapeAt (k).id)); });
+    for (const bool pinnedGroup : { true, false })
+        for (int k = 0; k < (int) tiles.size(); ++k)
+            if (pinnedIds.contains (juce::String::fromUTF8 (shapeAt (k).id)) == pinnedGroup)
+                order.push_back (k);
 
     visibleOrder.clear();
     const auto& familyName = families[selectedFamily];
