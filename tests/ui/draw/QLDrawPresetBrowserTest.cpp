@@ -398,10 +398,12 @@ TEST_F (DrawPresetBrowserTest, TheFamilyRowUnderTheMouseIsHighlighted)
     EXPECT_EQ (moveTo ({ 20.0f, 5.0f }), 0);
     EXPECT_EQ (moveTo ({ -5.0f, 5.0f }), -1) << "left of the list";
 
-    if (list.getHeight() > 21 * rowHeight)
-    {
-        EXPECT_EQ (moveTo ({ 20.0f, (float) rowHeight * 21.5f }), -1) << "below the last row";
-    }
+    // A list 20 px taller than its 21 rows of 41 px: below the last row is no row.
+    b.setSize (900, 21 * 41 + 20 + 102);
+    ASSERT_EQ (list.getRowHeight(), 41);
+    EXPECT_EQ (moveTo ({ 20.0f, 20.5f * 41.0f }), 20);
+    EXPECT_EQ (moveTo ({ 20.0f, 21.0f * 41.0f + 10.0f }), -1) << "below the last row";
+    b.setSize (900, 600);
 
     moveTo ({ 20.0f, (float) rowHeight * 3.5f });
     b.mouseExit (widgettest::mouseEvent (list, { 0.0f, 0.0f }, {}));
@@ -542,6 +544,7 @@ TEST_F (DrawPresetBrowserTest, ThePinButtonPinsThroughTheFileAndMovesTheShapeToT
 
     press (b.getTile (60).pinButton);
     EXPECT_EQ (alerts, 0);
+    EXPECT_TRUE (pinsFile.getParentDirectory().isDirectory()) << "the first pin creates the support folder";
     EXPECT_TRUE (b.getTile (60).pinButton.getToggleState());
     EXPECT_EQ (b.getTile (60).pinButton.getTooltip(), "Unpin " + juce::String (factoryShapes()[60].name));
     EXPECT_EQ (b.getVisibleOrder().front(), 60);
