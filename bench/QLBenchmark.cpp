@@ -1,6 +1,8 @@
 // Renders stereo audio through the sequencer's audio path with a simulated transport and prints, per case,
 // the cost per stereo frame, the real-time factor and the allocations and locks seen inside process.
 // Cases are rows of a table: a configuration of the sequencer times sample rates times block sizes.
+// Arguments: seconds of audio per case (default 5), then optionally a text that the names of the cases to
+// run must contain.
 
 #include "QLRealtimeCounter.h"
 
@@ -89,8 +91,9 @@ namespace
                   setPattern (s);
                   s.setBypass (true);
               } },
-            algorithmCase ("density light", QLDriveAlgorithm::density, 0.2f, 0.0),
-            algorithmCase ("density full amount", QLDriveAlgorithm::density, 1.0f, 0.0),
+            algorithmCase ("density light", QLDriveAlgorithm::density, 0.2f, 2.0),
+            algorithmCase ("density half amount", QLDriveAlgorithm::density, 0.5f, 2.0),
+            algorithmCase ("density full amount", QLDriveAlgorithm::density, 1.0f, 2.0),
             algorithmCase ("drive light", QLDriveAlgorithm::drive, 0.2f, 1.0),
             algorithmCase ("drive heavy", QLDriveAlgorithm::drive, 1.0f, 1.0),
             algorithmCase ("crush light", QLDriveAlgorithm::crush, 0.2f, 1.5),
@@ -250,6 +253,8 @@ int main (int argc, char** argv)
 {
     const auto home = juce::File (juce::String (qltest::setUpTestProcess()));
     const double seconds = argc > 1 ? juce::jmax (0.1, juce::String (argv[1]).getDoubleValue()) : 5.0;
+    // An optional second argument keeps only the cases whose name contains it.
+    const juce::String only = argc > 2 ? juce::String (argv[2]) : juce::String();
 
     {
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -264,18 +269,20 @@ int main (int argc, char** argv)
                      "allocs", "locks", "x ref", "target");
 
         for (const auto& configuration : configurations())
-            for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-                for (const auto block : configuration.blockSizes)
-                {
-                    const auto r = measure (configuration, rate, block, seconds);
-                    const auto ratio = r.nanosecondsPerFrame / reference[{ rate, block }];
-                    const auto verdict = configuration.targetRatio <= 0.0     ? "-"
-                                         : ratio <= configuration.targetRatio ? "met"
-                                                                              : "MISSED";
-                    std::printf ("%-34s %8.0f %6d %12.1f %12.1f %7ld %6ld %8.2f %7s\n", configuration.name, rate, block,
-                                 r.nanosecondsPerFrame, r.realTimeFactor, r.allocations, r.locks, ratio, verdict);
-                    std::fflush (stdout);
-                }
+            if (only.isEmpty() || juce::String (configuration.name).contains (only))
+                for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+                    for (const auto block : configuration.blockSizes)
+                    {
+                        const auto r = measure (configuration, rate, block, seconds);
+                        const auto ratio = r.nanosecondsPerFrame / reference[{ rate, block }];
+                        const auto verdict = configuration.targetRatio <= 0.0     ? "-"
+                                             : ratio <= configuration.targetRatio ? "met"
+                                                                                  : "MISSED";
+                        std::printf ("%-34s %8.0f %6d %12.1f %12.1f %7ld %6ld %8.2f %7s\n", configuration.name, rate,
+                                     block, r.nanosecondsPerFrame, r.realTimeFactor, r.allocations, r.locks, ratio,
+                                     verdict);
+                        std::fflush (stdout);
+                    }
     }
 
     home.deleteRecursively();

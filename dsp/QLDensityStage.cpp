@@ -1,5 +1,7 @@
 #include "dsp/QLDensityStage.h"
 
+#include "dsp/QLExtendedSine.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -29,27 +31,10 @@ namespace
         return (long double) v * 1.0e-8L * 1.0e-8L;
     }
 
-    /** pi / 2 in two parts (the first exact in extended precision) and pi / 4 rounded down. */
-    constexpr long double halfPiHigh = 0x1.921fb54442d1846ap+0L;
-    constexpr long double halfPiLow = -2.5082788063341660117786635e-20L;
-    constexpr long double quarterPi = 0x1.921fb54442d18468p-1L;
-
-    // The library's extended-precision sine and cosine take a slow general argument reduction above pi / 4;
-    // the arguments here lie in 0 .. pi / 2 (plus 3.2e-9), so the quadrant swap is all the reduction needed.
-    // pi / 2 - m is exact for m above pi / 4.
-    inline long double sineOf (long double m) noexcept
-    {
-        return m <= quarterPi ? std::sin (m) : std::cos ((halfPiHigh - m) + halfPiLow);
-    }
-
-    inline long double cosineOf (long double m) noexcept
-    {
-        return m <= quarterPi ? std::cos (m) : std::sin ((halfPiHigh - m) + halfPiLow);
-    }
-
+    /** One sine pass: sign (y) sin (min (|y| c, c)), c just above pi / 2. */
     inline long double sinePass (long double y) noexcept
     {
-        const long double s = sineOf (std::min (std::abs (y) * sinePassScale, sinePassScale));
+        const long double s = QLExtendedSine::sine (std::min (std::abs (y) * sinePassScale, sinePassScale));
         return y > 0.0L ? s : -s;
     }
 
@@ -250,41 +235,59 @@ void QLDensityStage::processKernel (KernelState& k, float* const* channels, int 
             g = k.highPassOnRamp.getNextValue();
         }
 
+        long double x[maxChannels] {}, y[maxChannels] {};
+
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            float& sample = channels[ch][i];
-            long double x = sample;
+            x[ch] = channels[ch][i];
 
-            if (std::abs (x) < guardThreshold)
-                x = nextGuardNoise (k.guardSeeds[(size_t) ch]);
+            if (std::abs (x[ch]) < guardThreshold)
+                x[ch] = nextGuardNoise (k.guardSeeds[(size_t) ch]);
 
             double& lowPass = k.usePhaseA ? k.lowPassA[(size_t) ch] : k.lowPassB[(size_t) ch];
-            lowPass = (double) (a * x + (1.0L - a) * lowPass);
-            long double y = x - g * lowPass;
+            lowPass = (double) (a * x[ch] + (1.0L - a) * lowPass);
+            y[ch] = x[ch] - g * lowPass;
+        }
 
+        // The channels' pass chains are independent: run them side by side so that they overlap.
+        if (numChannels == 2)
+        {
             for (int p = 0; p < fullPasses; ++p)
-                y = sinePass (y);
+            {
+                y[0] = sinePass (y[0]);
+                y[1] = sinePass (y[1]);
+            }
+        }
+        else
+        {
+            for (int p = 0; p < fullPasses; ++p)
+                y[0] = sinePass (y[0]);
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            long double v = y[ch];
 
             if (blend > 0.0L)
             {
-                const long double m = std::min (std::abs (y) * sinePassScale, sinePassScale);
-                const long double s = expanding ? 1.0L - cosineOf (m) : sineOf (m);
-                y = (1.0L - blend) * y + blend * (y > 0.0L ? s : -s);
+                const long double m = std::min (std::abs (v) * sinePassScale, sinePassScale);
+                const long double s = expanding ? 1.0L - QLExtendedSine::cosine (m) : QLExtendedSine::sine (m);
+                v = (1.0L - blend) * v + blend * (v > 0.0L ? s : -s);
             }
 
             if (applyMakeUp)
-                y *= makeUpGain;
+                v *= makeUpGain;
 
             if (applyWet)
-                y = x * (1.0L - wetGain) + y * wetGain;
+                v = x[ch] * (1.0L - wetGain) + v * wetGain;
 
             long double& previous = k.previousDither[(size_t) ch];
-            const long double d = (long double) k.ditherSource() * ditherRangeScale * ditherStep (y);
-            y += d - previous;
+            const long double d = (long double) k.ditherSource() * ditherRangeScale * ditherStep (v);
+            v += d - previous;
             previous = d;
 
             // Only a huge input can leave the single-precision range; keep the output finite.
-            sample = (float) std::clamp (y, -floatLimit, floatLimit);
+            channels[ch][i] = (float) std::clamp (v, -floatLimit, floatLimit);
         }
 
         k.usePhaseA = ! k.usePhaseA;

@@ -48,7 +48,9 @@ QLFactoryInstaller::Result QLFactoryInstaller::installLocked (const QLFactoryPre
         if (presets.getName (i).isNotEmpty())
             expectedFileNames.add (presets.getName (i) + extension);
 
-    // Clean-up: remember the favourites at the top of the folder, then delete what is not a factory preset.
+    // Clean-up: delete what is not a factory preset, remembering the favourite marks of what goes (a renamed
+    // factory preset inherits its former file's mark). The marks of the files that stay are read only when
+    // a missing preset asks for its former name's.
     juce::StringArray favourites;
 
     for (const auto& file : factoryFolder.findChildFiles (juce::File::findFiles, false, "*" + extension,
@@ -57,13 +59,30 @@ QLFactoryInstaller::Result QLFactoryInstaller::installLocked (const QLFactoryPre
         if (QLPresetFile::isTemporaryFileName (file.getFileName()))
             continue; // another writer's file, about to replace its target
 
+        if (expectedFileNames.contains (file.getFileName()))
+            continue;
+
         if (auto root = QLPresetFile::readRoot (file))
             if (root->getBoolAttribute ("favorite", false))
                 favourites.add (QLPresetFile::presetNameOf (file));
 
-        if (! expectedFileNames.contains (file.getFileName()) && ! file.deleteFile())
+        if (! file.deleteFile())
             failed = true;
     }
+
+    const auto wasFavourite = [&] (const juce::String& name)
+    {
+        if (favourites.contains (name))
+            return true;
+
+        const auto file = factoryFolder.getChildFile (name + extension);
+
+        if (! expectedFileNames.contains (file.getFileName()) || ! file.existsAsFile())
+            return false;
+
+        const auto root = QLPresetFile::readRoot (file);
+        return root != nullptr && root->getBoolAttribute ("favorite", false);
+    };
 
     for (int i = 0; i < presets.size(); ++i)
     {
@@ -77,6 +96,11 @@ QLFactoryInstaller::Result QLFactoryInstaller::installLocked (const QLFactoryPre
         }
 
         const auto target = factoryFolder.getChildFile (doc->name + extension);
+
+        // Installed as built: nothing to parse or write.
+        if (QLPresetFile::hasBytes (target, doc->data, (size_t) doc->size))
+            continue;
+
         const auto installedRoot = target.existsAsFile() ? QLPresetFile::readRoot (target) : nullptr;
         std::unique_ptr<juce::XmlElement> builtIn;
 
@@ -91,7 +115,7 @@ QLFactoryInstaller::Result QLFactoryInstaller::installLocked (const QLFactoryPre
             builtIn = QLXmlGuard::parse (doc->data, (size_t) doc->size);
             const auto previousName =
                 builtIn != nullptr ? builtIn->getStringAttribute ("factoryPreviousName") : juce::String();
-            favourite = previousName.isNotEmpty() && favourites.contains (previousName);
+            favourite = previousName.isNotEmpty() && wasFavourite (previousName);
         }
 
         if (! favourite)

@@ -84,18 +84,20 @@ bool QLPresetFile::writeBytes (const juce::File& target, const void* data, size_
                                   { return numBytes == 0 || out.write (data, numBytes); });
 }
 
+bool QLPresetFile::hasBytes (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (! file.existsAsFile() || file.getSize() != (juce::int64) numBytes)
+        return false;
+
+    juce::MemoryBlock existing;
+
+    return file.loadFileAsData (existing) && existing.getSize() == numBytes
+           && (numBytes == 0 || std::memcmp (existing.getData(), data, numBytes) == 0);
+}
+
 bool QLPresetFile::writeBytesIfChanged (const juce::File& target, const void* data, size_t numBytes)
 {
-    if (target.existsAsFile() && target.getSize() == (juce::int64) numBytes)
-    {
-        juce::MemoryBlock existing;
-
-        if (target.loadFileAsData (existing) && existing.getSize() == numBytes
-            && (numBytes == 0 || std::memcmp (existing.getData(), data, numBytes) == 0))
-            return true;
-    }
-
-    return writeBytes (target, data, numBytes);
+    return hasBytes (target, data, numBytes) || writeBytes (target, data, numBytes);
 }
 
 bool QLPresetFile::copyFile (const juce::File& source, const juce::File& target)

@@ -26,6 +26,9 @@ public:
     /** Writes bytes as the whole content of the target, as writeDocument does. */
     static bool writeBytes (const juce::File& target, const void* data, size_t numBytes);
 
+    /** True when the file holds exactly these bytes: its size first, then its content. [any thread] */
+    static bool hasBytes (const juce::File& file, const void* data, size_t numBytes);
+
     /** As writeBytes, but leaves a target that already holds exactly these bytes alone. */
     static bool writeBytesIfChanged (const juce::File& target, const void* data, size_t numBytes);
 
