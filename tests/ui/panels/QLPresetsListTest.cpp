@@ -260,6 +260,14 @@ TEST_F (PresetsListTest, RowButtonsActLaterThroughTheLibraryAndReturnLoads)
     box.selectRow (row < half ? row : row - half);
     box.getModel()->returnKeyPressed (row < half ? row : row - half);
     EXPECT_EQ (library->getLoadedPreset(), "Keep");
+
+    // After the load the loaded preset's row is the selected one, whatever was selected before.
+    l.getLeftList().selectRow (0);
+    qltest::pumpMessages (5);
+    l.loadedPresetChanged ("Keep");
+    const auto after = indexOf ("Keep");
+    auto& afterBox = after < l.getRowsPerColumn() ? l.getLeftList() : l.getRightList();
+    EXPECT_EQ (selectedRow (afterBox), after < l.getRowsPerColumn() ? after : after - l.getRowsPerColumn());
 }
 
 TEST_F (PresetsListTest, APostedRowActionAfterTheListIsGoneDoesNothing)
