@@ -1,9 +1,12 @@
-// Times the editor window: opening and closing it on a processor, and repainting it whole at its largest
-// size (1267 x 950, the limit on a 1000-pixel display). Prints the mean and best of each; a measurement,
-// not a test. Run under an X server (xvfb-run); the optional argument is the number of rounds.
+// Times the editor window: opening and closing it on a processor, repainting it whole at its largest
+// size (1267 x 950, the limit on a 1000-pixel display), and refreshing the presets list over 500 user
+// presets with the All and the Favorite filter. Prints the mean and best of each; a measurement, not a
+// test. Run under an X server (xvfb-run); the optional argument is the number of rounds.
 
 #include "core/QLProcessor.h"
+#include "presets/QLLibraryManager.h"
 #include "ui/foundation/QLEditor.h"
+#include "ui/panels/QLPresetsList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,9 +70,29 @@ int main (int argc, char** argv)
                                       });
         editor.reset();
 
+        // 500 user presets as the program saves them, every fifth a favourite.
+        QLLibraryManager library (processor.getManager(), home.getChildFile ("bench-presets"));
+        for (int i = 0; i < 500; ++i)
+        {
+            const auto name = "Bench " + juce::String (i).paddedLeft ('0', 3);
+            library.savePreset (name);
+            if (i % 5 == 0)
+                library.setPresetFavorite (name);
+        }
+        library.updatePresetList();
+
+        QLPresetsList list (library);
+        list.setBounds (0, 0, 939, 603);
+        const auto refreshAll = measure (rounds, [&] { list.refreshRows (false); });
+        list.getFilterButton (3).onClick();
+        const auto refreshFavorite = measure (rounds, [&] { list.refreshRows (false); });
+
         std::printf ("%-34s %10s %10s\n", "case", "mean ms", "best ms");
         std::printf ("%-34s %10.3f %10.3f\n", "editor open and close", openClose.meanMs, openClose.bestMs);
         std::printf ("%-34s %10.3f %10.3f\n", "editor repaint at 1267 x 950", repaint.meanMs, repaint.bestMs);
+        std::printf ("%-34s %10.3f %10.3f\n", "presets list refresh, All", refreshAll.meanMs, refreshAll.bestMs);
+        std::printf ("%-34s %10.3f %10.3f\n", "presets list refresh, Favorite", refreshFavorite.meanMs,
+                     refreshFavorite.bestMs);
     }
 
     home.deleteRecursively();
