@@ -12,7 +12,7 @@
 
 namespace shifttest
 {
-    class SequencerControlsTest : public qltest::MessageThreadTest
+    class ShiftAndComplexityTest : public qltest::MessageThreadTest
     {
     protected:
         QLManager& manager() { return processor.getManager(); }
@@ -39,7 +39,7 @@ namespace shifttest
 
 using namespace shifttest;
 
-TEST_F (SequencerControlsTest, ShiftButtonsPlaceTheirArrowsTowardsTheRoundedEnd)
+TEST_F (ShiftAndComplexityTest, ShiftButtonsPlaceTheirArrowsTowardsTheRoundedEnd)
 {
     // Height 40: a 40 % margin leaves a square of 8 pixels, moved 10 % of the width (6) outwards.
     struct Case
@@ -68,7 +68,7 @@ TEST_F (SequencerControlsTest, ShiftButtonsPlaceTheirArrowsTowardsTheRoundedEnd)
     }
 }
 
-TEST_F (SequencerControlsTest, ShiftButtonsFormASplitPill)
+TEST_F (ShiftAndComplexityTest, ShiftButtonsFormASplitPill)
 {
     const juce::Colour top { 0xff4c4c5bu }, bottom { 0xff4b4b59u };
 
@@ -105,7 +105,7 @@ TEST_F (SequencerControlsTest, ShiftButtonsFormASplitPill)
     }
 }
 
-TEST_F (SequencerControlsTest, ARightClickOnAShiftButtonMovesNothing)
+TEST_F (ShiftAndComplexityTest, ARightClickOnAShiftButtonMovesNothing)
 {
     numberTheSteps();
 
@@ -143,7 +143,7 @@ TEST_F (SequencerControlsTest, ARightClickOnAShiftButtonMovesNothing)
     }
 }
 
-TEST_F (SequencerControlsTest, ComplexityLayoutAndIdentity)
+TEST_F (ShiftAndComplexityTest, ComplexityLayoutAndIdentity)
 {
     QLComplexitySlider complexity (manager());
     complexity.setSize (200, 30);
@@ -159,7 +159,7 @@ TEST_F (SequencerControlsTest, ComplexityLayoutAndIdentity)
     EXPECT_EQ (complexity.valueLabel->getBounds(), juce::Rectangle<int> (185, 3, 12, 24));
 }
 
-TEST_F (SequencerControlsTest, ComplexityDragIsOneUndoStepThatReachesTheSequencer)
+TEST_F (ShiftAndComplexityTest, ComplexityDragIsOneUndoStepThatReachesTheSequencer)
 {
     QLComplexitySlider complexity (manager());
     complexity.setSize (300, 30);
@@ -189,7 +189,7 @@ TEST_F (SequencerControlsTest, ComplexityDragIsOneUndoStepThatReachesTheSequence
     EXPECT_NEAR (sequencer().getComplexity(), 0.2, 1.0e-6);
 }
 
-TEST_F (SequencerControlsTest, DoubleClickAndAltClickReturnToFiftyFivePercent)
+TEST_F (ShiftAndComplexityTest, DoubleClickAndAltClickReturnToFiftyFivePercent)
 {
     for (bool alt : { false, true })
     {
@@ -220,7 +220,7 @@ TEST_F (SequencerControlsTest, DoubleClickAndAltClickReturnToFiftyFivePercent)
     }
 }
 
-TEST_F (SequencerControlsTest, ComplexityLabelShowsWholePercent)
+TEST_F (ShiftAndComplexityTest, ComplexityLabelShowsWholePercent)
 {
     QLComplexitySlider complexity (manager());
     const std::pair<double, const char*> cases[] = {
@@ -238,7 +238,7 @@ TEST_F (SequencerControlsTest, ComplexityLabelShowsWholePercent)
     EXPECT_NEAR (sequencer().getComplexity(), 0.006, 1.0e-6);
 }
 
-TEST_F (SequencerControlsTest, ADisabledParentHalvesTheComplexityOpacity)
+TEST_F (ShiftAndComplexityTest, ADisabledParentHalvesTheComplexityOpacity)
 {
     juce::Component panel, inner;
     QLComplexitySlider complexity (manager());
@@ -254,7 +254,7 @@ TEST_F (SequencerControlsTest, ADisabledParentHalvesTheComplexityOpacity)
     EXPECT_NEAR (complexity.getAlpha(), 0.5f, 0.01f);
 }
 
-TEST_F (SequencerControlsTest, ComplexityTrackShowsTheFilledImageLeftOfTheThumbOnly)
+TEST_F (ShiftAndComplexityTest, ComplexityTrackShowsTheFilledImageLeftOfTheThumbOnly)
 {
     QLComplexitySlider complexity (manager());
     complexity.setSize (300, 40);
