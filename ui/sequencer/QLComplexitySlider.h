@@ -23,8 +23,11 @@ public:
     /** The percentage text of a value: roundToInt (value x 100) followed by "%". */
     static juce::String percentText (double value);
 
+    /** The slider's look. */
     QLComplexitySliderLAF look;
+    /** The control, 0..1 in steps of 0.001; the owner sets its value without notification. */
     std::unique_ptr<juce::Slider> slider;
+    /** The percentage ("valuelabel"); the owner sets its text. */
     std::unique_ptr<juce::Label> valueLabel;
 
     void paint (juce::Graphics& g) override;

@@ -19,8 +19,12 @@ public:
     explicit QLInfinityComponent (QLManager* manager);
     ~QLInfinityComponent() override;
 
+    /** Look of the number, text scaled to 0.7; the panel sets its font. */
     QLInfinitySliderLAF look { 0.7f };
+    /** The infinity toggle ("Infinity_Active"); the panel listens to it and mirrors the model into it. */
     std::unique_ptr<juce::DrawableButton> infinityButton;
+    /** The number of steps, 1..16 ("Infinity_Steps"); its "counter" property (-1 for none) shows the
+        steps left. */
     std::unique_ptr<juce::Slider> stepsSlider;
     /** Height of the button as a fraction of the height. */
     float buttonProportion = 0.5f;
