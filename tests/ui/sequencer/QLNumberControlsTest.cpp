@@ -123,7 +123,9 @@ TEST_F (NumberControlsTest, InfinityClickLightsTheButtonAndColoursTheNumber)
     widgettest::click (*infinity.infinityButton, widgettest::leftButton);
     EXPECT_TRUE (infinity.infinityButton->getToggleState());
     EXPECT_EQ (infinity.stepsSlider->findColour (juce::Slider::textBoxTextColourId), juce::Colour (0xffff8694u));
+    infinity.stepsSlider->getProperties().set ("counter", 3);
     const auto lit = widgettest::render (infinity);
+    widgettest::saveForInspection (lit, "infinityOn");
     EXPECT_EQ (lit.getPixelAt (40, 2), litColour);
     EXPECT_EQ (lit.getPixelAt (40, 97), boxColour) << "the number's half stays unlit";
 }
@@ -209,6 +211,7 @@ TEST_F (NumberControlsTest, DisintegrationLayoutIconBoxesAndLitRow)
     widgettest::click (growButton, widgettest::leftButton);
     EXPECT_TRUE (growButton.getToggleState());
     const auto lit = widgettest::render (dis);
+    widgettest::saveForInspection (lit, "disintegrationGrow");
     EXPECT_EQ (lit.getPixelAt (60, 2), litColour);
     EXPECT_EQ (lit.getPixelAt (2, 20), litColour);
     EXPECT_EQ (lit.getPixelAt (117, 20), litColour);
