@@ -32,7 +32,13 @@ juce::Colour QLBottomPanel::QLQuickPresetButtonLAF::getCellColour (const juce::B
                                                                          : juce::Colour (0xff484857);
 
     if (const auto* brightness = properties.getVarPointer (brightnessProperty))
-        colour = colour.brighter ((float) (double) *brightness);
+    {
+        // Each channel moves towards white: 255 - (255 - c) / (1 + v), truncated.
+        const auto v = juce::jmax (0.0, (double) *brightness);
+        const auto lift = [v] (juce::uint8 c) { return (juce::uint8) (255.0 - (255.0 - (double) c) / (1.0 + v)); };
+        colour =
+            juce::Colour (lift (colour.getRed()), lift (colour.getGreen()), lift (colour.getBlue()), colour.getAlpha());
+    }
 
     return colour;
 }
