@@ -240,6 +240,23 @@ namespace
         undo.commitTransaction();
     }
 
+    TEST_F (TransportTest, EditingShowsADarkStripInsetFromTheEdges)
+    {
+        unsync();
+        auto& box = textBox();
+        box.showEditor();
+        ASSERT_NE (box.getCurrentTextEditor(), nullptr);
+        EXPECT_EQ (box.getCurrentTextEditor()->getBounds(), box.getLocalBounds());
+
+        // 59 x 60: inset e = 18, strip (5, 18, 49, 24).
+        const auto image = widgettest::render (box);
+        EXPECT_EQ (image.getPixelAt (6, 19), juce::Colour (0xff373743));
+        EXPECT_EQ (image.getPixelAt (52, 40), juce::Colour (0xff373743));
+        EXPECT_EQ (image.getPixelAt (3, 30).getAlpha(), 0);
+        EXPECT_EQ (image.getPixelAt (30, 16).getAlpha(), 0);
+        box.hideEditor (true);
+    }
+
     TEST_F (TransportTest, WheelLeavesTheTempoAlone)
     {
         unsync();
