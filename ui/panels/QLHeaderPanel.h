@@ -1,27 +1,48 @@
 #pragma once
 
+#include "core/QLManager.h"
+#include "sequencer/QLSequencer.h"
 #include "ui/foundation/QLControlButton.h"
+#include "ui/foundation/QLDrawableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class QLManager;
+#include <memory>
 
-/** The header bar: the bypass and freeze switches on a rounded panel. [message thread] */
-class QLHeaderPanel : public juce::Component
+class QLPresetController;
+class QLTransportComponent;
+
+/** The bar along the top of the editor: logo (info panel), transport, Bypass, the preset controller,
+    Undo, Redo and Settings. It keeps no state: clicks call the model, the displays follow its
+    callbacks. It paints nothing itself; clicks go only to its children. [message thread] */
+class QLHeaderPanel : public juce::Component, public QLManager::Listener, public QLSequencer::Listener
 {
 public:
     explicit QLHeaderPanel (QLManager& manager);
     ~QLHeaderPanel() override;
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-
+    juce::DrawableButton& getLogoButton() noexcept { return logoButton; }
     QLControlButton& getBypassButton() noexcept { return bypassButton; }
-    QLControlButton& getFreezeButton() noexcept { return freezeButton; }
+    QLDrawableButton& getSettingsButton() noexcept { return *settingsButton; }
+    QLDrawableButton& getUndoButton() noexcept { return *undoButton; }
+    QLDrawableButton& getRedoButton() noexcept { return *redoButton; }
+    QLPresetController& getPresetController() noexcept { return *presetController; }
+    QLTransportComponent& getTransport() noexcept { return *transport; }
+
+    /** @internal */
+    void resized() override;
+    /** @internal */
+    void extraPanelChanged (QLExtraPanel panel) override;
+    /** @internal */
+    void bypassChanged (bool bypass) override;
 
 private:
-    QLControlButton bypassButton { "BYPASS" };
-    QLControlButton freezeButton { "FREEZE" };
+    QLManager& manager;
+    juce::DrawableButton logoButton { "Veltrace 2", juce::DrawableButton::ImageFitted };
+    std::unique_ptr<QLDrawableButton> settingsButton, undoButton, redoButton;
+    QLControlButton bypassButton { "Bypass" };
+    std::unique_ptr<QLPresetController> presetController;
+    std::unique_ptr<QLTransportComponent> transport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLHeaderPanel)
 };
