@@ -494,7 +494,12 @@ TEST_F (MenuTest, LongTouchPressOpensTheMenuAfterTheHoldTime)
 
     EXPECT_TRUE (listener.getTouchAndHold().isTimerRunning());
     qltest::pumpMessages (600);
-    EXPECT_EQ (menutest::findMenuWindow (window), nullptr) << "not before the hold time";
+
+    // A loaded machine may return from the pump late; the menu is only required to be absent before the
+    // hold time has passed.
+    const auto menuSeen = menutest::findMenuWindow (window) != nullptr;
+    if ((int) (juce::Time::getMillisecondCounter() - start) < QLTouchAndHold::defaultHoldTime - 20)
+        EXPECT_FALSE (menuSeen) << "not before the hold time";
 
     EXPECT_TRUE (qltest::pumpUntil ([&] { return menutest::findMenuWindow (window) != nullptr; }, 2000));
     EXPECT_GE ((int) (juce::Time::getMillisecondCounter() - start), QLTouchAndHold::defaultHoldTime - 20);
