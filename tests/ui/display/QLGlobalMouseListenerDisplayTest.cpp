@@ -499,7 +499,9 @@ TEST_F (MenuTest, LongTouchPressOpensTheMenuAfterTheHoldTime)
     // hold time has passed.
     const auto menuSeen = menutest::findMenuWindow (window) != nullptr;
     if ((int) (juce::Time::getMillisecondCounter() - start) < QLTouchAndHold::defaultHoldTime - 20)
+    {
         EXPECT_FALSE (menuSeen) << "not before the hold time";
+    }
 
     EXPECT_TRUE (qltest::pumpUntil ([&] { return menutest::findMenuWindow (window) != nullptr; }, 2000));
     EXPECT_GE ((int) (juce::Time::getMillisecondCounter() - start), QLTouchAndHold::defaultHoldTime - 20);
