@@ -11,8 +11,9 @@ namespace qltest
     class FakeAudioDevice : public juce::AudioIODevice
     {
     public:
-        FakeAudioDevice (const juce::String& typeName, const juce::String& outputName, const juce::String& inputName)
-            : juce::AudioIODevice (outputName.isNotEmpty() ? outputName : inputName, typeName)
+        FakeAudioDevice (const juce::String& deviceTypeName, const juce::String& outputName,
+                         const juce::String& inputName)
+            : juce::AudioIODevice (outputName.isNotEmpty() ? outputName : inputName, deviceTypeName)
             , hasOutput (outputName.isNotEmpty())
             , hasInput (inputName.isNotEmpty())
         {
