@@ -3,12 +3,14 @@
 #include "core/QLMidiMappingsManager.h"
 #include "core/QLProcessor.h"
 #include "core/QLUndoHistory.h"
+#include "ui/foundation/QLFonts.h"
 #include "ui/panels/MidiMappingsListItem.h"
 
 #include "QLTestSupport.h"
 #include "QLUiTestSupport.h"
 #include "widgets/QLWidgetTestSupport.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -134,6 +136,8 @@ TEST_F (MidiMappingsListTest, RowsAreTheMappableControlsInTableOrder)
     EXPECT_EQ (list->getNumRows(), 72);
     EXPECT_EQ (shown, expected);
     EXPECT_EQ (list->getListBox().getName(), "Midi Mappings List");
+    EXPECT_EQ (list->getListBox().getOutlineThickness(), 16) << "rnd(0.03 x 543)";
+    EXPECT_EQ (list->getListBox().getViewport()->getScrollBarThickness(), 14) << "rnd(0.03 x 457)";
     EXPECT_EQ (list->refreshComponentForRow (72, false, nullptr), nullptr);
     EXPECT_EQ (list->refreshComponentForRow (-1, false, new MidiMappingsListItem()), nullptr);
 }
@@ -281,4 +285,38 @@ TEST_F (MidiMappingsListTest, AReusedRowActsOnTheControlItShowsNow)
     widgettest::click (*first->mappingTypeButton, widgettest::leftButton);
     EXPECT_FALSE (mappings->getMapping (index).ccMode);
     EXPECT_TRUE (mappings->getMapping (0).ccMode);
+}
+
+TEST (MidiMappingsListItem, RowLayoutAndControls)
+{
+    MidiMappingsListItem item;
+    item.setBounds (0, 0, 400, 30);
+
+    // inset 3, row height 24; right margin rnd(21.28) = 21; the box fits "CC127" beside a square.
+    const auto sample = (int) std::ceil (getExtraBoldFont (6.0f * 1.15f, 0.1f).getStringWidthFloat ("CC127"));
+    const auto boxW = std::max (64, 24 + sample + 8);
+    const auto boxX = 379 - boxW;
+    EXPECT_EQ (item.mappingCCBox->getBounds(), juce::Rectangle<int> (boxX, 3, boxW, 24));
+    EXPECT_EQ (item.mappingKeyBox->getBounds(), item.mappingCCBox->getBounds());
+    const auto typeX = boxX - 16 - 101;
+    EXPECT_EQ (item.mappingTypeButton->getBounds(), juce::Rectangle<int> (typeX, 3, 101, 24));
+    EXPECT_EQ (item.mappingNameLabel->getBounds(), juce::Rectangle<int> (9, 3, typeX - 9, 24));
+    EXPECT_FLOAT_EQ (item.mappingNameLabel->getFont().getHeight(), getExtraBoldFont (11.0f * 1.1f, 0.1f).getHeight());
+
+    EXPECT_EQ (item.mappingCCBox->getNumItems(), 129);
+    EXPECT_EQ (item.mappingCCBox->getItemText (0), "-");
+    EXPECT_EQ (item.mappingCCBox->getItemText (128), "CC127");
+    EXPECT_EQ (item.mappingKeyBox->getItemText (1), "C-2");
+    EXPECT_EQ (item.mappingKeyBox->getItemText (128), "G8");
+    EXPECT_EQ (item.mappingCCBox->findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff3e3e4a));
+    EXPECT_EQ (&item.mappingCCBox->getLookAndFeel(), &item.ccBoxLook);
+    EXPECT_FLOAT_EQ (item.ccBoxLook.fontScale, 1.15f);
+    EXPECT_FLOAT_EQ (item.keyBoxLook.fontScale, 1.1f);
+    EXPECT_EQ (item.mappingTypeButton->getTitle(), "MIDI mapping type: CC or KEY");
+    EXPECT_EQ (item.mappingTypeButton->getTooltip(), "CC: MIDI control changes. KEY: MIDI notes.");
+    EXPECT_EQ (item.mappingTypeButton->getComponentID(), "mappingType");
+
+    item.setName ("Dry Wet");
+    EXPECT_EQ (item.mappingNameLabel->getText(), "Dry Wet");
+    EXPECT_EQ (item.getName(), juce::String()) << "the component keeps its own name";
 }

@@ -280,15 +280,16 @@ TEST_F (CrowdedTypeTest, EveryItemStaysInItsOwnTypesBlock)
     for (int i = 0; i < deviceBox().getNumItems(); ++i)
         EXPECT_TRUE (deviceBox().getItemText (i).isNotEmpty());
 
-    choose (48);
-    EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "Crowded");
-    EXPECT_EQ (holder->deviceManager.getAudioDeviceSetup().outputDeviceName, "Many 48");
-    EXPECT_EQ (holder->deviceManager.getAudioDeviceSetup().inputDeviceName, "Crowded In");
-
     choose (49);
     EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "Next");
     EXPECT_EQ (holder->deviceManager.getAudioDeviceSetup().outputDeviceName, "Next Out");
     EXPECT_EQ (holder->deviceManager.getAudioDeviceSetup().inputDeviceName, "Next In");
+
+    choose (48); // the last item of the first block switches back to its own type
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "Crowded");
+    EXPECT_EQ (holder->deviceManager.getAudioDeviceSetup().outputDeviceName, "Many 48");
+    EXPECT_EQ (holder->deviceManager.getAudioDeviceSetup().inputDeviceName, "Crowded In");
+    EXPECT_EQ (deviceBox().getSelectedId(), 48);
 }
 
 TEST_F (StandaloneSettingsTest, DotsMarkExactlyTheEnabledInputs)
