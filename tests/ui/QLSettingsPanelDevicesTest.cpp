@@ -175,6 +175,18 @@ TEST_F (StandaloneSettingsTest, OneHeadingPerTypeAndTheOpenDeviceSelected)
     EXPECT_EQ (deviceBox().getText(), "Alpha Out 1");
 }
 
+TEST_F (StandaloneSettingsTest, AttachingWhileThePanelIsSelectedFillsTheList)
+{
+    openDevices();
+    processor->getManager().setExtraPanel (2);
+    ASSERT_TRUE (panel->isVisible());
+    EXPECT_EQ (deviceBox().getNumItems(), 0);
+
+    panel->attachStandaloneHolder (*holder);
+    EXPECT_EQ (deviceBox().getNumItems(), 51);
+    EXPECT_EQ (deviceBox().getText(), "Alpha Out 1");
+}
+
 TEST_F (StandaloneSettingsTest, NothingSelectedWhenNoDeviceIsOpen)
 {
     attach();

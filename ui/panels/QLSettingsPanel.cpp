@@ -145,6 +145,10 @@ void QLSettingsPanel::attachStandaloneHolder (QLStandaloneDevices& newHolder)
     deviceManager = &newHolder.getDeviceManager();
     deviceManager->addChangeListener (this);
     watchDeviceTypes();
+
+    // Opened on this page (a restored state), the panel was shown before any holder could fill it.
+    if (isVisible())
+        refreshAudioDeviceList();
 }
 
 void QLSettingsPanel::detachDeviceManager()

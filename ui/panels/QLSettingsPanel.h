@@ -36,8 +36,8 @@ public:
     /** Unregisters from every model and from the attached device manager and its device types. */
     ~QLSettingsPanel() override;
 
-    /** Standalone only: takes the holder's device manager and follows its change broadcasts. The
-        plug-in ignores it. */
+    /** Standalone only: takes the holder's device manager and follows its change broadcasts; fills the
+        device box at once when the panel is already selected. The plug-in ignores it. */
     void attachStandaloneHolder (QLStandaloneDevices& holder);
 
     /** Standalone only, with a holder attached: rebuilds the audio device box, rescanning every device
