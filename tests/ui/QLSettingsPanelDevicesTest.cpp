@@ -407,3 +407,17 @@ TEST_F (StandaloneSettingsTest, NothingOfThePanelIsLeftRegisteredAfterTheEditorC
 
     EXPECT_EQ (type (0).scans, scans) << "no rebuild by the closed panel";
 }
+
+TEST_F (StandaloneSettingsTest, ARemovedDeviceTypeLeavesTheListAndIsNotTouchedAgain)
+{
+    openDevices();
+    attach();
+    holder->deviceManager.removeAudioDeviceType (&type (2));
+    holder->broadcast();
+    EXPECT_EQ (panel->getDeviceTypeNames(), juce::StringArray ({ "Alpha", "Beta" }));
+    EXPECT_EQ (sectionHeadings (deviceBox()), juce::StringArray ({ "Alpha", "Beta" }));
+
+    editor.reset(); // unregisters from the types that remain, and only from them
+    type (1).reportListChange();
+    holder->flush();
+}

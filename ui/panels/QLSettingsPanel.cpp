@@ -167,7 +167,12 @@ void QLSettingsPanel::watchDeviceTypes()
     if (deviceManager == nullptr)
         return;
 
-    for (auto* type : deviceManager->getAvailableDeviceTypes())
+    const auto& types = deviceManager->getAvailableDeviceTypes();
+
+    // A type the manager has removed is deleted with it.
+    watchedTypes.removeIf ([&types] (juce::AudioIODeviceType* t) { return ! types.contains (t); });
+
+    for (auto* type : types)
     {
         if (! watchedTypes.contains (type))
         {
@@ -179,9 +184,11 @@ void QLSettingsPanel::watchDeviceTypes()
 
 void QLSettingsPanel::stopWatchingDeviceTypes()
 {
-    // The device manager owns its types for its whole life, and it outlives this panel.
-    for (auto* type : watchedTypes)
-        type->removeListener (&deviceListWatcher);
+    // Only the types the manager still owns: a removed one is already deleted.
+    if (deviceManager != nullptr)
+        for (auto* type : deviceManager->getAvailableDeviceTypes())
+            if (watchedTypes.contains (type))
+                type->removeListener (&deviceListWatcher);
 
     watchedTypes.clear();
 }
