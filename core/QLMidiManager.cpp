@@ -1,5 +1,7 @@
 #include "core/QLMidiManager.h"
 
+#include "core/QLMidiInputs.h"
+
 namespace
 {
     bool sameDevices (const juce::Array<juce::MidiDeviceInfo>& a, const juce::Array<juce::MidiDeviceInfo>& b)
@@ -24,7 +26,8 @@ QLMidiManager::QLMidiManager (QLManager& m)
 
 QLMidiManager::QLMidiManager (QLManager& m, DeviceSource source)
     : manager (m)
-    , deviceSource (source ? std::move (source) : DeviceSource (&juce::MidiInput::getAvailableDevices))
+    , deviceSource (source ? std::move (source)
+                           : DeviceSource ([] { return QLMidiInputs::get().getAvailableDevices(); }))
     , devices (deviceSource())
 {
     (void) manager;

@@ -23,15 +23,16 @@ public:
         virtual void midiDevicesChanged() {}
     };
 
-    /** Where the device list comes from; the system's MIDI inputs unless a test injects its own. */
+    /** Where the device list comes from; by default QLMidiInputs::get(), read at every poll, so a source
+        installed later is seen at the next one. */
     using DeviceSource = std::function<juce::Array<juce::MidiDeviceInfo>()>;
 
     static constexpr int pollIntervalMs = 2000;
 
-    /** Reads the system's MIDI inputs and starts polling; no notification for this first list.
+    /** Reads the inputs of QLMidiInputs::get() and starts polling; no notification for this first list.
         [message thread] */
     explicit QLMidiManager (QLManager& manager);
-    /** As above with another device source (a null source reads the system's inputs). [message thread] */
+    /** As above with another device source (a null source reads QLMidiInputs::get()). [message thread] */
     QLMidiManager (QLManager& manager, DeviceSource source);
     ~QLMidiManager() override;
 
