@@ -28,7 +28,9 @@ public:
     {
         quitSignalled.store (false);
 
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = handleQuitSignal;
         sigemptyset (&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -53,8 +55,12 @@ private:
     }
 
     QLStandaloneApp& app;
-    struct sigaction previousTerm {};
-    struct sigaction previousInt {};
+    struct sigaction previousTerm
+    {
+    };
+    struct sigaction previousInt
+    {
+    };
 };
 
 QLStandaloneApp::QLStandaloneApp()

@@ -135,17 +135,19 @@ void QLStandaloneHolder::restoreState()
     deviceManager->initialise (getNumInputChannels(), getNumOutputChannels(), deviceSetup.get(), true, preferred,
                                nullptr);
 
-    const auto* inputs = QLPresetFile::findChild (*settings, midiInputsTag);
+    // Each child element names an input by its text, whatever its tag; text nodes are no children.
+    juce::StringArray listed;
 
-    if (inputs != nullptr && inputs->getNumChildElements() > 0)
-    {
+    if (const auto* inputs = QLPresetFile::findChild (*settings, midiInputsTag))
         for (const auto* input : inputs->getChildIterator())
-            enableInput (input->getAllSubText());
-    }
-    else
-    {
+            if (! input->isTextElement())
+                listed.add (input->getAllSubText());
+
+    if (listed.isEmpty())
         enableFirstInput();
-    }
+
+    for (const auto& identifier : listed)
+        enableInput (identifier);
 
     // The saved device setup enables inputs of its own as well: every enabled input is heard.
     routeEnabledInputs();
@@ -247,13 +249,13 @@ bool QLStandaloneHolder::saveState()
 }
 
 //==============================================================================
-void QLStandaloneHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                                           int numInputChannels, float* const* outputChannelData,
-                                                           int numOutputChannels, int numSamples,
+void QLStandaloneHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                                           float* const* outputChannelData, int numOutputChannels,
+                                                           int numSamples,
                                                            const juce::AudioIODeviceCallbackContext& context)
 {
-    player->audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels, outputChannelData,
-                                              numOutputChannels, numSamples, context);
+    player->audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels, outputChannelData, numOutputChannels,
+                                              numSamples, context);
 }
 
 void QLStandaloneHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)
