@@ -233,6 +233,11 @@ namespace
         std::string bytes;
     };
 
+    void PrintTo (const UnusableCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
     class UnusableStateFile : public StandaloneHolder, public ::testing::WithParamInterface<UnusableCase>
     {
     };
