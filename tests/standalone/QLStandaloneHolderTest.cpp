@@ -246,7 +246,12 @@ namespace
     {
         inputs.plugIn ("a");
         ASSERT_TRUE (stateFile.getParentDirectory().createDirectory());
-        ASSERT_TRUE (stateFile.replaceWithData (GetParam().bytes.data(), GetParam().bytes.size()));
+        {
+            juce::FileOutputStream out (stateFile);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (out.write (GetParam().bytes.data(), GetParam().bytes.size()));
+        }
+        ASSERT_TRUE (stateFile.existsAsFile());
         start();
 
         EXPECT_EQ (deviceName(), "Fake Device 1");

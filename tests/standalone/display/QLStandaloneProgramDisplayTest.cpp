@@ -100,7 +100,7 @@ namespace
             return qltest::pumpUntil ([this] { return hasWindowOf (pid) || hasExited(); }, 30000) && ! exited;
         }
 
-        void terminate() { kill (pid, SIGTERM); }
+        void terminate (int signal = SIGTERM) { kill (pid, signal); }
 
         /** The exit status once it ends within the timeout, else -1. */
         int waitForExit (int timeoutMs = 30000)
@@ -131,13 +131,13 @@ namespace
             stateFile = home.getChildFile (".config/Quenlark/Veltrace 2/state.qlx");
         }
 
-        /** Starts the program, waits for its window and stops it with SIGTERM. */
-        void runOnce()
+        /** Starts the program, waits for its window and stops it with the signal. */
+        void runOnce (int signal = SIGTERM)
         {
             Program program (home);
             ASSERT_TRUE (program.started());
             ASSERT_TRUE (program.waitForWindow());
-            program.terminate();
+            program.terminate (signal);
             EXPECT_EQ (program.waitForExit(), 0);
         }
 
@@ -170,6 +170,14 @@ namespace
         {
             EXPECT_EQ (settings->getChildByName ("DEVICESETUP"), nullptr) << "no device was chosen";
         }
+    }
+
+    TEST_F (StandaloneProgram, QuitsOnSigintAsOnSigterm)
+    {
+        runOnce (SIGINT);
+        auto root = QLXmlGuard::parseFile (stateFile);
+        ASSERT_NE (root, nullptr);
+        EXPECT_NE (root->getChildByName ("Settings"), nullptr);
     }
 
     TEST_F (StandaloneProgram, WritesADeviceSetupAndMappingsBackUnchanged)
