@@ -25,8 +25,11 @@ public:
         set to Standalone. */
     static juce::JUCEApplicationBase* create();
 
+    /** "Veltrace 2". */
     const juce::String getApplicationName() override;
+    /** "2.0.0". */
     const juce::String getApplicationVersion() override;
+    /** True: every start is an instance of its own; the last to quit writes the state file. */
     bool moreThanOneInstanceAllowed() override;
     /** Builds and shows the window; the command line is ignored. */
     void initialise (const juce::String& commandLine) override;
@@ -34,9 +37,12 @@ public:
     void shutdown() override;
     /** Quits, or first closes every open modal component and asks again 100 ms later. */
     void systemRequestedQuit() override;
+    /** Nothing to do. */
     void suspended() override;
+    /** Nothing to do. */
     void resumed() override;
 
+    /** The window, or null outside initialise and shutdown. */
     QLStandaloneWindow* getWindow() const noexcept { return window.get(); }
 
 private:

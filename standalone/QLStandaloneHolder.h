@@ -47,12 +47,16 @@ public:
         the write fails. [message thread] */
     bool saveState();
 
+    /** The application's one processor. [message thread] */
     QLProcessor& getProcessor() noexcept { return *processor; }
-    /** The processor's editor, owned here; the window shows it without owning it. */
+    /** The processor's editor, owned here; the window shows it without owning it. [message thread] */
     QLEditor* getEditor() noexcept { return editor.get(); }
+    /** Where the state is kept. [any thread] */
     const juce::File& getStateFile() const noexcept { return stateFile; }
 
+    /** The audio and MIDI devices. [message thread] */
     juce::AudioDeviceManager& getDeviceManager() noexcept override { return *deviceManager; }
+    /** The player's collector that every enabled MIDI input feeds. [any thread] */
     juce::MidiMessageCollector& getMidiMessageCollector() noexcept override
     {
         return player->getMidiMessageCollector();

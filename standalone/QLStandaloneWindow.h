@@ -21,6 +21,7 @@ public:
 
     /** Takes the holder and shows its editor, centred, following the editor's size. */
     void setHolder (std::unique_ptr<QLStandaloneHolder> newHolder);
+    /** The holder, or null before setHolder. */
     QLStandaloneHolder* getHolder() const noexcept { return holder.get(); }
 
     /** Closes every modal component (menus, combo-box popups, dialogs) at once, last opened first. */

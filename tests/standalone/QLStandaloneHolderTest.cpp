@@ -105,6 +105,8 @@ namespace
         EXPECT_EQ (inputs.countRoutes ("a", collector()), 1);
         EXPECT_EQ (inputs.countAllRoutes(), 1);
         ASSERT_NE (holder->getEditor(), nullptr);
+        EXPECT_EQ (holder->getProcessor().wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+        EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
 
         // The device starts on the processor: the player prepared it at the device's rate.
         EXPECT_EQ (holder->getProcessor().getSampleRate(), 44100.0);
