@@ -24,7 +24,9 @@ void QLStandaloneWindow::setHolder (std::unique_ptr<QLStandaloneHolder> newHolde
     if (holder != nullptr && holder->getEditor() != nullptr)
         setContentNonOwned (holder->getEditor(), true);
 
-    centreWithSize (getWidth(), getHeight());
+    // The framework centres on the primary display, which a display server may not report yet.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize (getWidth(), getHeight());
 }
 
 void QLStandaloneWindow::dismissModalComponents()
