@@ -13,10 +13,6 @@ void QLSettingsPanel::refreshAudioDeviceList()
 {
 }
 
-void QLSettingsPanel::attachStandaloneHolder (QLStandaloneDevices&)
-{
-}
-
 void QLSettingsPanel::paint (juce::Graphics& g)
 {
     const auto m = juce::roundToInt (0.015f * (float) getWidth());

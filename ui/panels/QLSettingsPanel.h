@@ -5,7 +5,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class QLManager;
-class QLStandaloneDevices;
 
 /** The settings panel with the font-size selector. [message thread] */
 class QLSettingsPanel : public juce::Component
@@ -16,9 +15,6 @@ public:
 
     /** Standalone only: rebuilds the audio-device list. */
     void refreshAudioDeviceList();
-
-    /** Standalone only: the holder whose devices the panel shows. */
-    void attachStandaloneHolder (QLStandaloneDevices& holder);
 
     QLFontSizeSelector& getFontSizeSelector() noexcept { return fontSizeSelector; }
 
