@@ -46,8 +46,16 @@ bool QLPresetFavoriteCache::isFavorite (const juce::String& name)
 
     if (found != entries.end())
     {
-        if (readStamp (found->second.file, found->second.path.c_str(), stamp) && stamp == found->second.stamp)
-            return found->second.favorite;
+        auto& entry = found->second;
+
+        if (entry.checkedInPass == pass)
+            return entry.favorite;
+
+        if (readStamp (entry.file, entry.path.c_str(), stamp) && stamp == entry.stamp)
+        {
+            entry.checkedInPass = pass;
+            return entry.favorite;
+        }
 
         entries.erase (found);
     }
@@ -67,7 +75,7 @@ bool QLPresetFavoriteCache::isFavorite (const juce::String& name)
 
     // A file that changed while it was read is read again next time.
     if (readStamp (file, path.c_str(), after) && after == stamp)
-        entries[name] = { file, path, stamp, favorite };
+        entries[name] = { file, path, stamp, favorite, pass };
 
     return favorite;
 }

@@ -19,6 +19,10 @@ public:
     /** The preset's mark as its file holds it now. */
     bool isFavorite (const juce::String& name);
 
+    /** Starts a new pass: each file is checked again at its first query after this, and trusted for the
+        rest of the pass (a list refresh asks for the same names more than once). */
+    void beginPass() noexcept { ++pass; }
+
     /** Forgets every mark (the next query reads the files again). */
     void clear() { entries.clear(); }
 
@@ -38,12 +42,14 @@ private:
         std::string path; // the file's path as the system call takes it
         FileStamp stamp;
         bool favorite = false;
+        juce::uint64 checkedInPass = 0;
     };
 
     static bool readStamp (const juce::File& file, const char* path, FileStamp& stamp);
 
     QLLibraryManager& libraryManager;
     std::unordered_map<juce::String, Entry> entries;
+    juce::uint64 pass = 1;
 
     JUCE_DECLARE_NON_COPYABLE (QLPresetFavoriteCache)
 };

@@ -326,6 +326,7 @@ void QLPresetsList::refreshRows (bool useLoadedPreset)
         target = loaded;
 
     readFactoryNames();
+    favorites.beginPass();
     filteredNames.clearQuick();
 
     for (const auto& name : libraryManager.getPresetList())
