@@ -10,11 +10,14 @@
 
 namespace displaytest
 {
-    /** Presses and releases a key as real X events: button shortcuts read the real key state. */
+    /** Presses and releases a key as real X events: button shortcuts read the real key state. The key
+        stays down while the message loop runs; the server's auto-repeat is switched off first, or a slow
+        build (a sanitizer) that holds the key past the repeat delay would receive repeated presses. */
     inline void sendKey (KeySym sym)
     {
         auto* display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr);
+        XAutoRepeatOff (display);
         const auto code = XKeysymToKeycode (display, sym);
         XTestFakeKeyEvent (display, code, True, CurrentTime);
         XFlush (display);
