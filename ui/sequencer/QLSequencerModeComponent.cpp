@@ -140,9 +140,7 @@ void QLSequencerModeComponent::showPopup()
         newHost = getTopLevelComponent();
     host = newHost;
 
-    currentMode = readMode (sequencer);
-    auto newPopup = std::make_unique<QLSequencerModePopup> (currentMode);
-    popup = std::move (newPopup);
+    popup = std::make_unique<QLSequencerModePopup> (readMode (sequencer));
 
     popup->onResult = [safeThis = juce::Component::SafePointer<QLSequencerModeComponent> (this)] (QLSequencerMode m)
     {
