@@ -540,3 +540,58 @@ TEST_F (LaneTest, RendersBarsInTheirStateColours)
     EXPECT_TRUE (near (image.getPixelAt (180, 190),
                        background.overlaidWith (QLStepBypassButton::getColour (false, true, false))));
 }
+
+TEST_F (LaneTest, PlayMarkerFollowsThePlayPositionOverTheBarsOnly)
+{
+    // Columns of a row that differ from the same row without a marker.
+    const auto stopped = widgettest::render (*lane);
+    const auto markerColumns = [&stopped] (const juce::Image& image, int y)
+    {
+        std::vector<int> xs;
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != stopped.getPixelAt (x, y))
+                xs.push_back (x);
+        return xs;
+    };
+
+    lane->timerCallback();
+    EXPECT_EQ (lane->getPlayPosition(), -1.0) << "a standing clock shows no marker";
+
+    auto& playhead = processor.getPlayhead();
+    playhead.setSync (false);
+    playhead.setBpm (120.0);
+    processor.prepareToPlay (44100.0, 512);
+    playhead.setPlaying (true);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)
+    {
+        audio.clear();
+        processor.processBlock (audio, midi);
+    }
+
+    lane->timerCallback();
+    const auto position = lane->getPlayPosition();
+    ASSERT_GT (position, 0.0);
+    ASSERT_EQ (position, seq().getPlayPosition());
+
+    const auto image = widgettest::render (*lane);
+    widgettest::saveForInspection (image, "sequencer_lane_marker");
+    const auto columns = markerColumns (image, 100);
+    ASSERT_FALSE (columns.empty());
+    // 1.5 pixels of 0xFFE5E5E6 centred on position x 40.
+    const auto centre = (float) position * 40.0f;
+    EXPECT_LE (std::abs ((float) columns.front() - centre), 2.0f);
+    EXPECT_LE (columns.size(), 3u);
+    EXPECT_GT (image.getPixelAt (columns.front(), 100).getBrightness(), stopped.getPixelAt (0, 100).getBrightness());
+    EXPECT_TRUE (markerColumns (image, 190).empty()) << "not over the bypass strip";
+
+    // A new step length hides the marker until the next tick.
+    seq().setQuantization (4);
+    seq().flushControlNotifications();
+    EXPECT_EQ (lane->getPlayPosition(), -1.0);
+    EXPECT_TRUE (markerColumns (widgettest::render (*lane), 100).empty());
+    lane->timerCallback();
+    EXPECT_GE (lane->getPlayPosition(), 0.0);
+    processor.releaseResources();
+}
