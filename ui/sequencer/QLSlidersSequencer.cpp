@@ -184,6 +184,15 @@ void QLSlidersSequencer::flowModeChanged (bool flow)
 
 void QLSlidersSequencer::timerCallback()
 {
+    // A parent hidden mid-drag (a mode or layout switch) tells this view nothing: end the gesture here.
+    if (gestureActive)
+        for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+            {
+                endGesture();
+                break;
+            }
+
     // Mode changes may come without a pattern notice.
     if (binaryMode != (sequencer.getMode() == QLSequencer::Mode::binary))
         sequencePatternChanged();

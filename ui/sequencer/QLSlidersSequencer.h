@@ -44,7 +44,8 @@ public:
     juce::Slider& getSlider (int step) noexcept { return *sliders[(size_t) step]; }
     QLStepBypassButton& getBypassButton (int step) noexcept { return *bypassButtons[(size_t) step]; }
 
-    /** One play-marker and mode check; the timer calls it every 16 ms. */
+    /** One play-marker and mode check, ending a gesture whose view or an ancestor is hidden; the timer
+        calls it every 16 ms. */
     void timerCallback() override;
 
     // QLSequencer::Listener

@@ -458,6 +458,24 @@ TEST_F (LaneTest, GestureEndsAndCommitsWhenTheLaneIsHiddenOrDestroyed)
     }
 }
 
+TEST_F (LaneTest, GestureEndsAtTheNextTickWhenAParentIsHidden)
+{
+    juce::Component parent;
+    parent.setVisible (true);
+    parent.addAndMakeVisible (*lane);
+    const auto position = history().getPosition();
+
+    lane->mouseDown (mouseEvent (*lane, { 20.0f, 0.0f }, leftButton, { 20.0f, 0.0f }));
+    lane->timerCallback();
+    EXPECT_TRUE (history().isTransactionOpen()) << "a shown lane keeps its gesture";
+
+    parent.setVisible (false);
+    lane->timerCallback();
+    EXPECT_FALSE (history().isTransactionOpen());
+    EXPECT_EQ (history().getPosition(), position + 1);
+    parent.removeChildComponent (lane.get());
+}
+
 TEST_F (LaneTest, StepCountShowsAndPlacesTheBarsAndTripletsMarkEveryThirdBeat)
 {
     EXPECT_EQ (seq().getNumSteps(), 16);
