@@ -231,3 +231,36 @@ TEST_F (RangeBarTest, PaintsThePillWithHandleCaps)
     EXPECT_EQ (image.getPixelAt (120, 4).getAlpha(), 0) << "the track inset";
     EXPECT_EQ (image.getPixelAt (120, 35).getAlpha(), 0);
 }
+
+TEST_F (RangeBarTest, HoverCursorShowsWhatAPressWouldDo)
+{
+    setRange (4, 7);
+    ASSERT_FALSE (juce::MouseCursor (juce::MouseCursor::NormalCursor)
+                  == juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+
+    struct Case
+    {
+        float x;
+        juce::MouseCursor::StandardCursorType cursor;
+    };
+
+    // Range 80..160, handles 10 pixels wide at its ends.
+    const Case cases[] = {
+        { 81.0f, juce::MouseCursor::LeftEdgeResizeCursor },   { 89.0f, juce::MouseCursor::LeftEdgeResizeCursor },
+        { 91.0f, juce::MouseCursor::DraggingHandCursor },     { 120.0f, juce::MouseCursor::DraggingHandCursor },
+        { 151.0f, juce::MouseCursor::RightEdgeResizeCursor }, { 159.0f, juce::MouseCursor::RightEdgeResizeCursor },
+        { 60.0f, juce::MouseCursor::NormalCursor },           { 170.0f, juce::MouseCursor::NormalCursor },
+        { -4.0f, juce::MouseCursor::NormalCursor },           { 320.0f, juce::MouseCursor::NormalCursor },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.x);
+        bar->mouseMove (mouseEvent (*bar, { c.x, 10.0f }, {}));
+        EXPECT_TRUE (bar->getMouseCursor() == juce::MouseCursor (c.cursor));
+    }
+
+    bar->mouseMove (mouseEvent (*bar, { 120.0f, 10.0f }, {}));
+    bar->mouseExit (mouseEvent (*bar, { 400.0f, 10.0f }, {}));
+    EXPECT_TRUE (bar->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
