@@ -284,7 +284,7 @@ namespace
     }
     juce::Component& flowChooser (QLEditor& e)
     {
-        return e.getSequencerPanel()->getFlowModeChooser();
+        return e.getSequencerPanel()->getModeChooser();
     }
     juce::Component& menuButton (QLEditor& e)
     {
