@@ -260,7 +260,9 @@ void QLSequencerPanel::fitValueFont (const QLSliderBox& box, juce::Font& font)
 
         const auto fit =
             juce::jmin (1.0f, juce::jmax ((float) area.getWidth() - 2.0f, 1.0f) / juce::jmax (widest, 1.0f));
-        font.setHeight (juce::jmin (juce::jmax ((float) area.getHeight(), 1.0f), font.getHeight() * fit));
+        // At least one pixel high, even for labels without area, and never larger than before.
+        const auto fitted = juce::jmin (juce::jmax ((float) area.getHeight(), 1.0f), font.getHeight() * fit);
+        font.setHeight (juce::jmin (font.getHeight(), juce::jmax (1.0f, fitted)));
     }
 }
 
