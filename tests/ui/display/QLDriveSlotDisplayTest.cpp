@@ -76,4 +76,77 @@ namespace
         EXPECT_FLOAT_EQ ((float) center.getValue(), 0.9f);
         EXPECT_FALSE (processor.getManager().getUndoHistory().isTransactionOpen());
     }
+
+    TEST_F (DriveSlotDrag, EscapeInTheRangePopupReturnsTheFocusToItsButton)
+    {
+        auto& filter = panel->getFilterComponent();
+        auto& button = filter.getRangeButton();
+        button.triggerClick();
+        qltest::pumpMessages (30);
+        ASSERT_TRUE (filter.isRangePopupOpen());
+        EXPECT_EQ (filter.getRangeOverlay().getParentComponent(), &window);
+        EXPECT_TRUE (filter.getRangePopup().hasKeyboardFocus (true));
+
+        displaytest::sendKey (XK_Escape);
+        EXPECT_FALSE (filter.isRangePopupOpen());
+        EXPECT_TRUE (button.hasKeyboardFocus (false));
+
+        // A click on the window outside the panel of the popup closes it too.
+        button.triggerClick();
+        qltest::pumpMessages (30);
+        ASSERT_TRUE (filter.isRangePopupOpen());
+        click ({ 700, 550 });
+        EXPECT_FALSE (filter.isRangePopupOpen());
+    }
+
+    /** Counts the repaints a component asks for. */
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& counter)
+            : count (counter)
+        {
+        }
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++count, true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+        void releaseResources() override {}
+
+        int& count;
+    };
+
+    void countRepaints (juce::Component& c, int& counter)
+    {
+        c.setCachedComponentImage (new RepaintCounter (counter));
+        for (auto* child : c.getChildren())
+            countRepaints (*child, counter);
+    }
+
+    TEST_F (DriveSlotDrag, AnIdleModelMakesTheTimerRepaintNothing)
+    {
+        auto& s = processor.getManager().getSequencer();
+        s.setDriveAlgorithm (0, QLDriveAlgorithm::loFi);
+        s.setDriveActive (true);
+        s.timerCallback();
+        panel->timerCallback();
+        ASSERT_TRUE (panel->getFilterComponent().isShowing());
+
+        int repaints = 0;
+        countRepaints (panel->getFilterComponent(), repaints);
+        countRepaints (panel->getDriveComponent(), repaints);
+        repaints = 0; // attaching the counters repaints once
+
+        for (int i = 0; i < 5; ++i)
+        {
+            s.timerCallback();
+            panel->timerCallback();
+        }
+        EXPECT_EQ (repaints, 0);
+
+        // A change does repaint.
+        s.setFilterResonance (12.0f, true);
+        s.timerCallback();
+        panel->timerCallback();
+        EXPECT_GT (repaints, 0);
+    }
 } // namespace
