@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class QLManager;
 
@@ -21,6 +22,10 @@ public:
 
     /** Whether the last showForSlot was for a slot above 0. */
     bool wasShownForLaterSlot() const noexcept { return shownForLaterSlot; }
+
+    /** The icon of an algorithm (0 Density, 1 Drive, 2 Crush, 3 Comb, 4 Lo-Fi, 5 None) built from its
+        embedded image and drawn in the colour; null for another algorithm or a missing image. */
+    static std::unique_ptr<juce::Drawable> createAlgorithmIcon (int algorithm, juce::Colour colour);
 
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;

@@ -3,6 +3,7 @@
 #include "sequencer/QLSequencer.h"
 #include "ui/foundation/QLMultiButton.h"
 #include "ui/sequencer/QLDriveComponent.h"
+#include "ui/sequencer/QLFilterComponent.h"
 #include "ui/sequencer/QLRangeBar.h"
 #include "ui/sequencer/QLSequencerModeComponent.h"
 #include "ui/sequencer/QLSequencerModeSelection.h"
@@ -14,11 +15,21 @@
 #include <memory>
 
 class QLManager;
+class QLSliderBox;
 
-/** The main editing panel: mode chooser, step lanes, range bar and drive slot. [message thread] */
-class QLSequencerPanel : public juce::Component, public QLSequencer::Listener, private juce::Timer
+/** The main editing panel: flow-mode chooser, the signal chain (filter section and drive slot), range
+    bar and step area. Follows the model through its listener calls and its 33 ms timer; every edit of
+    its controls reaches the sequencer as one undo step. [message thread] */
+class QLSequencerPanel : public juce::Component,
+                         public QLSequencer::Listener,
+                         public juce::Button::Listener,
+                         public juce::Slider::Listener,
+                         public juce::Timer
 {
 public:
+    /** Period of the panel's timer. */
+    static constexpr int timerIntervalMs = 33;
+
     explicit QLSequencerPanel (QLManager& manager);
     ~QLSequencerPanel() override;
 
@@ -27,7 +38,11 @@ public:
     /** The sequence range bar. */
     QLRangeBar* getRangeBar() noexcept { return &rangeBar; }
     /** The drive slot. */
-    QLDriveComponent& getDriveComponent() noexcept { return driveComponent; }
+    QLDriveComponent& getDriveComponent() noexcept { return *driveComponent; }
+    /** The filter section. */
+    QLFilterComponent& getFilterComponent() noexcept { return *filterComponent; }
+    /** The container of the filter section and the drive slot. */
+    juce::Component& getSignalChainArea() noexcept { return signalChainArea; }
     /** The sequencer-mode chooser and what picking a mode does. */
     QLSequencerModeComponent& getModeChooser() noexcept { return modeChooser; }
     QLSequencerModeSelection& getModeSelection() noexcept { return modeSelection; }
@@ -45,7 +60,8 @@ public:
     void setExpanded (bool shouldBeExpanded);
     /** In snake mode, while showing, gives the panel the keyboard focus. */
     void grabSnakeKeyboardFocus();
-    /** Sets the drive slot's menu toggle to shown for slot 0 and remembers whether the picker is shown. */
+    /** Shows the drive slot's menu toggled exactly for shown and slot 0; entering the picker state closes
+        the range popup; the slot follows the model. */
     void setDriveSelectorShown (bool shown, int slot);
     bool isDriveSelectorShown() const noexcept { return driveSelectorShown; }
 
@@ -56,9 +72,37 @@ public:
     /** Fired with the slot when the drive slot's menu or add-effect button is clicked. */
     std::function<void (int slot)> onShowDriveSelector;
 
-    /** Period of the mode chooser's refresh, ms. */
-    static constexpr int timerIntervalMs = 33;
+    /** Shrinks the font (never enlarges it) so that every candidate value text of the box (its sample
+        texts, then its slider's texts at minimum and maximum, or the twelve step divisions) fits each
+        value label of its slider; the narrowest label wins. */
+    static void fitValueFont (const QLSliderBox& box, juce::Font& font);
 
+    /** The text with every digit replaced by the font's widest digit ("0" on a tie). */
+    static juce::String widestDigitText (const juce::String& text, const juce::Font& font);
+
+    /** Shows the sequencer's filter range in MIN, MAX, POSITION and DEPTH, without notification. */
+    void refreshFilterRange();
+
+    /** @internal */
+    void timerCallback() override;
+    /** @internal */
+    void buttonClicked (juce::Button* button) override;
+    /** @internal */
+    void sliderValueChanged (juce::Slider* slider) override;
+    /** @internal */
+    void dryWetChanged (double dryWet) override;
+    void smoothChanged (double smooth) override;
+    void minFilterFrequencyChanged (float hz) override;
+    void maxFilterFrequencyChanged (float hz) override;
+    void filterResonanceChanged (float resonance) override;
+    void filterTypeChanged (juce::uint8 type) override;
+    void driveValueChanged (float value) override;
+    void driveActiveChanged (bool active) override;
+    void driveMixChanged (float mix) override;
+    void driveLinkChanged (bool link) override;
+    void driveStereoChanged (bool stereo) override;
+
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -67,18 +111,23 @@ public:
     void sequenceRangeChanged (juce::Range<unsigned char> range) override;
 
 private:
+    void init_filter_component();
+    void init_drive1_component();
+    void applyValueFont();
+
     QLManager& manager;
+    QLSequencer& sequencer;
     QLMultiButton lockButtons { 2, QLveltraceButtonLAF2::horizontal };
     QLSequencerModeComponent modeChooser;
     QLSequencerModeSelection modeSelection;
     QLRangeBar rangeBar;
     std::unique_ptr<QLSlidersSequencer> leftLane, rightLane;
-    QLDriveComponent driveComponent { 0 };
+    juce::Component signalChainArea;
+    std::unique_ptr<QLFilterComponent> filterComponent;
+    std::unique_ptr<QLDriveComponent> driveComponent;
     int normalLayoutHeight = 0;
     bool expanded = false;
     bool driveSelectorShown = false;
-
-    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLSequencerPanel)
 };
