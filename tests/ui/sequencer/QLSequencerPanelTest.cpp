@@ -51,18 +51,20 @@ TEST_F (SequencerPanelTest, ModePickRunsTheSelectionWithThePanelsSnakeCallback)
     chooser.onModeSelected (QLSequencerMode::binary);
     EXPECT_EQ (seq().getMode(), QLSequencer::Mode::binary);
     EXPECT_EQ (chooser.getCurrentMode(), QLSequencerMode::binary);
-    EXPECT_EQ (layouts, 1);
+    EXPECT_EQ (layouts, 0);
     EXPECT_EQ (snakeCalls, 0);
 
     chooser.onModeSelected (QLSequencerMode::snake);
     chooser.onModeSelected (QLSequencerMode::snake);
     EXPECT_TRUE (panel.isSnakeMode());
     EXPECT_EQ (snakeCalls, 2);
-    EXPECT_EQ (layouts, 2);
+    // Only entering the snake layout changes the panel's layout.
+    EXPECT_EQ (layouts, 1);
 }
 
-TEST_F (SequencerPanelTest, HoldsBothLanesOverTheRangeBar)
+TEST_F (SequencerPanelTest, HoldsBothLanesBelowTheRangeBar)
 {
+    seq().setStereoSequencerActive (true);
     EXPECT_TRUE (panel.getLane (true).isLeftLane());
     EXPECT_FALSE (panel.getLane (false).isLeftLane());
     for (const auto left : { true, false })
@@ -70,7 +72,7 @@ TEST_F (SequencerPanelTest, HoldsBothLanesOverTheRangeBar)
         const auto& lane = panel.getLane (left);
         EXPECT_TRUE (lane.isVisible());
         EXPECT_FALSE (lane.getBounds().isEmpty());
-        EXPECT_LE (lane.getBottom(), panel.getRangeBar()->getY());
+        EXPECT_GE (lane.getY(), panel.getRangeBar()->getBottom());
         EXPECT_EQ (lane.getX(), panel.getRangeBar()->getX());
     }
 }
