@@ -1,4 +1,7 @@
+#include "ui/draw/QLDrawGridValue.h"
+
 #include "../QLUiTestSupport.h"
+#include "../widgets/QLWidgetTestSupport.h"
 #include "QLSignalChainTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +304,31 @@ TEST_F (PanelLayout, RendersOfTheFourVariants)
     uitest::saveIfAsked (snake, "sequencer-panel-snake");
     EXPECT_FALSE (isPanelColour (snake.getPixelAt (0, 475)));
     EXPECT_FALSE (isPanelColour (snake.getPixelAt (1020, 475)));
+}
+
+TEST_F (PanelLayout, AModePickCommitsAPendingDrawEditFirstAsItsOwnStep)
+{
+    sequencer().setSequencerMode (Mode::draw);
+    panel->timerCallback();
+    auto* grid = dynamic_cast<QLDrawGridValue*> (panel->getDrawEditor().findChildWithID ("drawGridX"));
+    ASSERT_NE (grid, nullptr);
+    const auto entries = undo().getNumEntries();
+    const juce::Point<float> start (10.0f, 6.0f);
+    grid->mouseDown (widgettest::mouseEvent (*grid, start, widgettest::leftButton, start));
+    grid->mouseDrag (
+        widgettest::mouseEvent (*grid, start.translated (0.0f, -20.0f), widgettest::leftButton, start, true));
+    ASSERT_TRUE (undo().isTransactionOpen());
+
+    panel->getModeChooser().onModeSelected (QLSequencerMode::binary);
+    EXPECT_FALSE (undo().isTransactionOpen());
+    EXPECT_EQ (sequencer().getMode(), Mode::binary);
+    EXPECT_EQ (undo().getNumEntries(), entries + 2);
+    EXPECT_FALSE (panel->getDrawEditor().isVisible());
+    EXPECT_TRUE (panel->getLane (true).isVisible());
+
+    // Undo takes back the mode change alone; the timer brings the draw editor back.
+    undo().undo();
+    panel->timerCallback();
+    EXPECT_EQ (sequencer().getMode(), Mode::draw);
+    EXPECT_TRUE (panel->getDrawEditor().isVisible());
 }
