@@ -461,7 +461,8 @@ void QLSequencerPanel::resized()
     top.templateColumns = { fraction (5110), fraction (5110), fraction (13900), fraction (94300), fraction (6500) };
     top.templateRows = { fraction (1) };
     top.columnGap = top.rowGap = juce::Grid::Px (gridGap);
-    top.items = { juce::GridItem (flowModeChooser), juce::GridItem(), juce::GridItem(),
+    // The stand-in flow chooser takes the cells of the chooser, the stereo switch and the rate box.
+    top.items = { juce::GridItem (flowModeChooser).withColumn ({ juce::GridItem::Span (3), {} }),
                   juce::GridItem (signalChainArea), juce::GridItem() };
     top.performLayout (roundedEdges (m, m, iw, t));
 
