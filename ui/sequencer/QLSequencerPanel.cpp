@@ -461,7 +461,7 @@ void QLSequencerPanel::resized()
     top.templateColumns = { fraction (5110), fraction (5110), fraction (13900), fraction (94300), fraction (6500) };
     top.templateRows = { fraction (1) };
     top.columnGap = top.rowGap = juce::Grid::Px (gridGap);
-    // The stand-in flow chooser takes the cells of the chooser, the stereo switch and the rate box.
+    // The flow chooser takes the first three cells of the top row.
     top.items = { juce::GridItem (flowModeChooser).withColumn ({ juce::GridItem::Span (3), {} }),
                   juce::GridItem (signalChainArea), juce::GridItem() };
     top.performLayout (roundedEdges (m, m, iw, t));
@@ -475,7 +475,7 @@ void QLSequencerPanel::resized()
 
     applyValueFont();
 
-    // Stand-in step area: the range bar along the bottom edge.
+    // The step area: the range bar along the bottom edge.
     const auto inset = juce::roundToInt (0.02f * w);
     const auto barHeight =
         juce::roundToInt (0.07f * (float) (normalLayoutHeight >= 1 ? normalLayoutHeight : getHeight()));
