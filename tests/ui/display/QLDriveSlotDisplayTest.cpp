@@ -16,6 +16,7 @@ namespace
     protected:
         void SetUp() override
         {
+            parkPointer();
             FocusedWindowTest::SetUp();
             panel = std::make_unique<QLSequencerPanel> (processor.getManager());
             panel->setBounds (0, 0, 780, 360);
@@ -26,6 +27,18 @@ namespace
         {
             panel.reset();
             FocusedWindowTest::TearDown();
+        }
+
+        /** Moves the server's pointer away from the window: its own motion events would release the
+            presses the tests send. */
+        static void parkPointer()
+        {
+            auto* display = XOpenDisplay (nullptr);
+            ASSERT_NE (display, nullptr);
+            XTestFakeMotionEvent (display, -1, 1500, 1100, CurrentTime);
+            XFlush (display);
+            XCloseDisplay (display);
+            qltest::pumpMessages (20);
         }
 
         /** A mouse event through the window's peer at a point of the window. */

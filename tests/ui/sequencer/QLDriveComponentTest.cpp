@@ -12,6 +12,15 @@ namespace
 {
     using chaintest::PanelFixture;
 
+    bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y) == colour)
+                    return true;
+        return false;
+    }
+
     class DriveSlot : public PanelFixture
     {
     protected:
@@ -86,12 +95,19 @@ namespace
         EXPECT_EQ (slot().getMenuButton().getTooltip(),
                    "Choose effect (" + QLDriveComponent::getAlgorithmName ((int) c.algorithm) + ")");
 
+        // The value texts and the power icon draw in the tint.
+        const auto lit = slot().createComponentSnapshot (slot().getLocalBounds());
+        EXPECT_TRUE (containsColour (lit, slot().wetBox->getBounds(), tint));
+        EXPECT_TRUE (containsColour (lit, slot().powerButton->getBounds(), tint));
+
         // Off turns every text grey and the power icon to its grey image.
         sequencer().setDriveActive (false);
         sequencer().timerCallback();
         for (auto* box : slot().boxes)
             EXPECT_EQ (valueColour (*box), juce::Colour (0xff8f99a6));
         EXPECT_FALSE (slot().powerButton->useAlternateImages);
+        EXPECT_EQ (slot().linkPrePost->buttons[1]->findColour (juce::TextButton::textColourOnId),
+                   juce::Colour (0xff8f99a6));
 
         const auto image = slot().createComponentSnapshot (slot().getLocalBounds());
         uitest::saveIfAsked (image, "drive_slot_" + QLDriveComponent::getAlgorithmName ((int) c.algorithm));

@@ -50,6 +50,8 @@ namespace
         chaintest::HostLog host;
         processor.addListener (&host);
         const auto before = sequencerState (s);
+        juce::MemoryBlock savedBefore, savedAfter;
+        processor.getStateInformation (savedBefore);
         const auto entries = manager.getUndoHistory().getNumEntries();
         chaintest::SequencerLog log;
         s.addListener (&log);
@@ -67,6 +69,8 @@ namespace
 
         qltest::pumpMessages (30);
         EXPECT_EQ (sequencerState (s), before);
+        processor.getStateInformation (savedAfter);
+        EXPECT_EQ (savedAfter, savedBefore);
         EXPECT_EQ (manager.getUndoHistory().getNumEntries(), entries);
         EXPECT_FALSE (manager.getUndoHistory().isTransactionOpen());
         EXPECT_EQ (log.total(), 0);
