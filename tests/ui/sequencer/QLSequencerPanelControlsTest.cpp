@@ -1,3 +1,4 @@
+#include "core/QLMidiMappingsManager.h"
 #include "core/QLPlayhead.h"
 #include "core/QLUndoHistory.h"
 #include "ui/foundation/QLEditor.h"
@@ -8,6 +9,8 @@
 #include "QLSignalChainTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -483,4 +486,39 @@ TEST_F (PanelControls, FilterTypeButtonCyclesBackToTheFirstType)
     EXPECT_EQ (sequencer().getFilterType(), 0);
     EXPECT_EQ (filter().typeSelector->currentState, 0);
     EXPECT_EQ (undo().getNumEntries(), entries + 1);
+}
+
+TEST_F (PanelControls, MidiChangesShowAfterOneTickAndCallNoSetterBack)
+{
+    chaintest::HostLog host;
+    processor->addListener (&host);
+    auto& midi = manager().getMidiMappingsManager();
+    sequencer().setStereoSequencerActive (false);
+    refresh();
+
+    // As the audio thread dispatches a mapped message: applied at once where safe, else queued for the
+    // manager's tick.
+    std::thread audio (
+        [&midi]
+        {
+            for (const auto index : { 61, 10 })
+                if (! midi.performRealtimeAction (index, 127, true))
+                    midi.queueAction (index, 127, true);
+        });
+    audio.join();
+    manager().timerCallback();
+    refresh();
+
+    EXPECT_NEAR (panel->getSwingBox().slider->getValue(), sequencer().getShuffle() * 100.0, 0.051);
+    EXPECT_GT (sequencer().getShuffle(), 0.9);
+    EXPECT_TRUE (sequencer().isStereoSequencerActive());
+    EXPECT_TRUE (panel->getStereoButtons().buttons[1]->getToggleState());
+    EXPECT_TRUE (panel->getLane (false).isVisible());
+
+    listenToControls();
+    const auto shuffle = sequencer().getShuffle();
+    refresh();
+    EXPECT_EQ (controls.total(), 0);
+    EXPECT_EQ (sequencer().getShuffle(), shuffle);
+    processor->removeListener (&host);
 }
