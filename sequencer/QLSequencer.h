@@ -658,6 +658,10 @@ public:
     int getInfinityCycleDone() const noexcept { return infinityCycleDone.load(); }
     /** Passes counted in the current infinity cycle. [any thread] */
     int getInfinityProgress() const noexcept { return infinityProgress.load(); }
+    /** Disintegration or grow passes left before the next action. [any thread] */
+    int getDisintegrationCountdown() const noexcept { return disintegrationCountdown.load(); }
+    /** Rate of the last prepareToPlay in Hz; 44100 before the first. [any thread] */
+    double getSampleRate() const noexcept { return preparedSampleRate.load(); }
     /** Disintegration and grow passes: epoch in the high 32 bits, passes since it began in the low ones. */
     uint64_t getStepTrackerProgress() const noexcept { return stepTrackerProgress.load(); }
     int getStepClockGenerationSeen() const noexcept { return stepClockGenerationSeen.load(); }
@@ -873,6 +877,8 @@ private:
     int infinityCount = 0;
     int stepTrackerAppliedGeneration = 0, stepTrackerPasses = 0, stepTrackerEpoch = 0;
     double sampleRate = 44100.0;
+    /** Copy of sampleRate for the views. */
+    std::atomic<double> preparedSampleRate { 44100.0 };
     int numChannels = 0;
     int maxSubBlock = 0, preparedChannels = 0;
     juce::AudioBuffer<float> dryBuffer;

@@ -111,6 +111,7 @@ void QLSequencer::prepareToPlay (int blockSize, int numChannelsToUse, double new
     numChannelsToUse = std::max (numChannelsToUse, 0);
 
     sampleRate = newSampleRate;
+    preparedSampleRate.store (newSampleRate);
     restartInfinity();
     numChannels = numChannelsToUse;
 

@@ -250,6 +250,8 @@ namespace
         juce::Component& (*target) (QLEditor&);
         juce::ModifierKeys mods;
         bool staysOpen;
+        /** Press near the top-left corner instead of the centre (which the picker covers). */
+        bool nearCorner = false;
     };
 
     class EditorClickOutside : public EditorTest, public ::testing::WithParamInterface<ClickCase>
@@ -260,7 +262,15 @@ namespace
     {
         openDriveSelector();
         auto& target = GetParam().target (*editor);
-        editortest::pressOn (*editor, target, GetParam().mods);
+        if (GetParam().nearCorner)
+        {
+            const juce::Point<float> at { 2.0f, 2.0f };
+            editor->mouseDown (editortest::mouseEvent (target, at, GetParam().mods, at));
+        }
+        else
+        {
+            editortest::pressOn (*editor, target, GetParam().mods);
+        }
         EXPECT_EQ (selector().isVisible(), GetParam().staysOpen);
         EXPECT_EQ (sequencer().isDriveSelectorShown(), GetParam().staysOpen);
         EXPECT_EQ (editor->getBottomPanel()->isVisible(), ! GetParam().staysOpen);
@@ -284,7 +294,7 @@ namespace
     }
     juce::Component& flowChooser (QLEditor& e)
     {
-        return e.getSequencerPanel()->getFlowModeChooser();
+        return e.getSequencerPanel()->getModeChooser();
     }
     juce::Component& menuButton (QLEditor& e)
     {
@@ -301,7 +311,7 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Targets, EditorClickOutside,
                               ::testing::Values (ClickCase { "Header", header, left, false },
-                                                 ClickCase { "EditorBackground", editorItself, left, false },
+                                                 ClickCase { "EditorBackground", editorItself, left, false, true },
                                                  ClickCase { "FlowModeChooser", flowChooser, left, false },
                                                  ClickCase { "InsidePicker", pickerItself, left, true },
                                                  ClickCase { "SlotMenuButton", menuButton, left, true },

@@ -1,9 +1,11 @@
 // Renders the editor of a fresh instance at its default size to a PNG, or, given a panel name, that panel
-// as it shows in the editor: veltrace_snapshot OUTPUT.png [header|control|sequencer|bottom|drive|library|
-// settings|info].
+// as it shows in the editor, or the whole editor with the sequencer panel in one of its other layouts:
+// veltrace_snapshot OUTPUT.png [header|control|sequencer|bottom|drive|library|settings|info|expanded|draw|
+// snake].
 
 #include "core/QLManager.h"
 #include "core/QLProcessor.h"
+#include "sequencer/QLSequencer.h"
 #include "ui/foundation/QLEditor.h"
 #include "ui/foundation/QLInfoPanel.h"
 #include "ui/panels/QLBottomPanel.h"
@@ -54,6 +56,19 @@ namespace
             manager.setExtraPanel (1);
             return editor.getInfoPanel();
         }
+        if (name == "expanded")
+        {
+            editor.getSequencerPanel()->setExpanded (true);
+            return &editor;
+        }
+        if (name == "draw" || name == "snake")
+        {
+            manager.getSequencer().setSequencerMode (name == "draw" ? QLSequencer::Mode::draw
+                                                                    : QLSequencer::Mode::snake);
+            // The panel follows the mode on its next tick.
+            editor.getSequencerPanel()->timerCallback();
+            return &editor;
+        }
         return nullptr;
     }
 
@@ -70,6 +85,8 @@ namespace
         if (panelName.isNotEmpty())
         {
             target = showPanel (*editor, manager, panelName);
+            if (target == editor.get())
+                editor->resized();
             if (target == nullptr)
             {
                 std::fprintf (stderr, "unknown panel: %s\n", panelName.toRawUTF8());

@@ -33,6 +33,16 @@ namespace
         return (number >= 1 && number <= QLLibraryManager::numQuickPresets) ? number : 0;
     }
 
+    /** The mode chooser that is the component or holds it (its arrow button), or null. */
+    juce::Component* findModeChooser (juce::Component& component)
+    {
+        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+            if (dynamic_cast<QLModePopupChooser*> (c) != nullptr)
+                return c;
+
+        return nullptr;
+    }
+
     QLDriveSlotButtons* findDriveSlot (juce::Component& component)
     {
         for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
@@ -106,6 +116,10 @@ void QLGlobalMouseListener::showPopupForComponent (const juce::MouseEvent& e)
 
     if (! isInsideEditor (component))
         return;
+
+    // A click on a part of the mode chooser counts as one on the chooser.
+    if (auto* chooser = findModeChooser (*component); chooser != nullptr && isInsideEditor (chooser))
+        component = chooser;
 
     const bool rightClick = e.mods.isRightButtonDown();
 

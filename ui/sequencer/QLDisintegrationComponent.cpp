@@ -7,6 +7,8 @@ namespace
 {
     const juce::Colour boxColour { 0xff5c5c6eu };
     const juce::Colour litRowColour { 0xff474757u };
+    const juce::Colour stepsOnColour { 0xfffbc9a8u };
+    const juce::Colour stepsOffColour { 0xffb6c1cfu };
 } // namespace
 
 QLDisintegrationComponent::QLDisintegrationComponent()
@@ -49,6 +51,13 @@ void QLDisintegrationComponent::addDrawableButton (std::unique_ptr<juce::Drawabl
 
     slot = std::move (button);
     addAndMakeVisible (*slot);
+}
+
+void QLDisintegrationComponent::updateStepsColour()
+{
+    const auto on = disintegrateButton->getToggleState() || growButton->getToggleState();
+    stepsSlider->setColour (juce::Slider::textBoxTextColourId, on ? stepsOnColour : stepsOffColour);
+    stepsSlider->repaint();
 }
 
 juce::Rectangle<float> QLDisintegrationComponent::getIconBox (const juce::DrawableButton& button) const

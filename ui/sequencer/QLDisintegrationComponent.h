@@ -36,6 +36,10 @@ public:
     juce::Slider& getStepsSlider() noexcept { return *stepsSlider; }
     QLInfinitySliderLAF& getSliderLook() noexcept { return look; }
 
+    /** The number's text colour follows the two toggles: light orange while either is on, grey-blue
+        otherwise; repaints the number. */
+    void updateStepsColour();
+
     /** Where a button's icon is fitted, in the button's coordinates. */
     juce::Rectangle<float> getIconBox (const juce::DrawableButton& button) const;
 

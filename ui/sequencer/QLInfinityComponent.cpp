@@ -43,7 +43,8 @@ QLInfinityComponent::QLInfinityComponent (QLManager* manager)
     stepsSlider = std::make_unique<juce::Slider> (juce::Slider::LinearBarVertical, juce::Slider::TextBoxLeft);
     stepsSlider->setSliderSnapsToMousePosition (false);
     stepsSlider->setRange (1.0, 16.0, 1.0);
-    stepsSlider->setValue (1.0, juce::sendNotificationAsync);
+    // Silent: a queued notification would write the panel's value back into the model.
+    stepsSlider->setValue (1.0, juce::dontSendNotification);
     stepsSlider->setComponentID ("Infinity_Steps");
     stepsSlider->setLookAndFeel (&look);
     updateStepsColour();

@@ -5,8 +5,9 @@
 #include "presets/QLLibraryManager.h"
 #include "ui/foundation/QLDriveSlotButtons.h"
 #include "ui/foundation/QLGlobalMouseListener.h"
-#include "ui/foundation/QLModePopupChooser.h"
 #include "ui/foundation/QLTextButton.h"
+#include "ui/sequencer/QLRangeBar.h"
+#include "ui/sequencer/QLSequencerModeComponent.h"
 
 #include "QLDisplayTestSupport.h"
 #include "QLTestSupport.h"
@@ -42,14 +43,6 @@ namespace menutest
         c->setBounds (bounds);
         return c;
     }
-
-    /** Stands in for the sequencer-mode chooser: counts its popups. */
-    struct ModeChooser : public juce::Component, public QLModePopupChooser
-    {
-        ModeChooser() { setComponentID (QLControlIDs::flowMode); }
-        void showPopup() override { ++popups; }
-        int popups = 0;
-    };
 
     /** Stands in for a drive slot: a power text button, a toggling menu button and a value control. */
     struct DriveSlot : public juce::Component, public QLDriveSlotButtons
@@ -217,13 +210,16 @@ namespace menutest
         ScopedDesktopListener registration { listener };
         juce::int64 time = juce::Time::currentTimeMillis();
 
-        std::vector<std::unique_ptr<juce::Component>> controls = []
+        std::vector<std::unique_ptr<juce::Component>> controls = [this]
         {
             std::vector<std::unique_ptr<juce::Component>> v;
+            auto bar = std::make_unique<QLRangeBar> (processor.getManager(), juce::Range<juce::uint8> (0, 15), true);
+            bar->setComponentID (QLControlIDs::sequenceRangeBar);
+            bar->setBounds (10, 60, 200, 20);
             v.push_back (makeControl ({}, { 10, 10, 40, 40 }));
             v.push_back (makeControl ("Not_A_Control", { 60, 10, 40, 40 }));
             v.push_back (makeControl (QLControlIDs::dryWet, { 110, 10, 40, 40 }));
-            v.push_back (makeControl (QLControlIDs::sequenceRangeBar, { 10, 60, 200, 20 }));
+            v.push_back (std::move (bar));
             v.push_back (makeControl (QLControlIDs::quickPreset[2], { 10, 100, 40, 40 }));
             v.push_back (makeControl (QLControlIDs::clearAllQuickPresets, { 60, 100, 40, 40 }));
             v.push_back (makeControl (QLControlIDs::drive1Value, { 110, 100, 40, 40 }));
@@ -420,19 +416,50 @@ TEST_F (MenuTest, OnlyTheEditorThatWasClickedOpensAMenu)
 
 TEST_F (MenuTest, ModeChooserOpensItsOwnPopupUnlessShiftIsHeld)
 {
-    menutest::ModeChooser chooser;
-    chooser.setBounds (400, 10, 80, 30);
+    QLSequencerModeComponent chooser (processor.getManager().getSequencer());
+    chooser.setBounds (400, 10, 80, 80);
     window.addAndMakeVisible (chooser);
+    int picks = 0;
+    chooser.onModeSelected = [&picks] (QLSequencerMode) { ++picks; };
 
-    rightClick (chooser);
-    EXPECT_EQ (chooser.popups, 1);
-    EXPECT_EQ (menutest::findMenuWindow (window), nullptr);
-    EXPECT_EQ (listener.getMenu(), nullptr);
+    // On the arrow button and on the icon below it.
+    for (const auto at : { juce::Point<int> (40, 20), juce::Point<int> (40, 60) })
+    {
+        SCOPED_TRACE (at.toString());
+        rightClick (chooser, at);
+        EXPECT_TRUE (chooser.isPopupShowing());
+        EXPECT_EQ (menutest::findMenuWindow (window), nullptr);
+        EXPECT_EQ (listener.getMenu(), nullptr);
 
-    rightClick (chooser, { 5, 5 }, Mods::shiftModifier);
-    EXPECT_EQ (chooser.popups, 1);
-    EXPECT_NE (menutest::findMenuWindow (window), nullptr);
-    EXPECT_EQ (menutest::texts (listener.getMenu()), juce::StringArray ({ "FLOW MODE", "Learn MIDI CC" }));
+        chooser.showPopup();
+        EXPECT_FALSE (chooser.isPopupShowing());
+        qltest::pumpMessages (20);
+    }
+
+    for (const auto at : { juce::Point<int> (40, 20), juce::Point<int> (40, 60) })
+    {
+        SCOPED_TRACE (at.toString());
+        rightClick (chooser, at, Mods::shiftModifier);
+        EXPECT_FALSE (chooser.isPopupShowing());
+        EXPECT_NE (menutest::findMenuWindow (window), nullptr);
+        EXPECT_EQ (menutest::texts (listener.getMenu()), juce::StringArray ({ "FLOW MODE", "Learn MIDI CC" }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        qltest::pumpMessages (30);
+    }
+    EXPECT_EQ (picks, 0);
+}
+
+TEST_F (MenuTest, RightClickOnTheRangeBarOpensNoUndoStep)
+{
+    auto& history = processor.getManager().getUndoHistory();
+    const auto position = history.getPosition();
+    const auto range = processor.getManager().getSequencer().getSequenceRange();
+
+    rightClick (*rangeBar, { 150, 10 });
+    EXPECT_FALSE (history.isTransactionOpen());
+    EXPECT_EQ (history.getPosition(), position);
+    EXPECT_EQ (processor.getManager().getSequencer().getSequenceRange(), range);
+    EXPECT_EQ (menutest::texts (listener.getMenu()), juce::StringArray ({ "SEQUENCE END", "Learn MIDI CC" }));
 }
 
 TEST_F (MenuTest, DrivePowerButtonOpensTheSelector)
