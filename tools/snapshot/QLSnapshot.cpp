@@ -18,6 +18,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <cstdio>
 
 // Last: Xlib's macros must not reach the framework's headers.
@@ -80,6 +81,33 @@ namespace
         std::unique_ptr<QLEditor> editor (dynamic_cast<QLEditor*> (processor.createEditor()));
         if (editor == nullptr)
             return 1;
+
+        // The whole editor shows the instance playing its start-up preset: two seconds of a tone through
+        // the processor with the transport running, the views' timers run in between.
+        if (panelName.isEmpty())
+        {
+            processor.setPlayConfigDetails (2, 2, 44100.0, 512);
+            processor.prepareToPlay (44100.0, 512);
+            processor.getPlayhead().setSync (false);
+            processor.getPlayhead().setPlaying (true);
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+
+            for (int block = 0; block < 172; ++block)
+            {
+                for (int i = 0; i < 512; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 110.0 / 44100.0)
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.setSample (ch, i, 0.25f * (float) std::sin (phase));
+
+                processor.processBlock (buffer, midi);
+
+                if (block % 8 == 0)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            }
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
 
         juce::Component* target = editor.get();
         if (panelName.isNotEmpty())
