@@ -516,22 +516,25 @@ TEST_F (MenuTest, LongTouchPressOpensTheMenuAfterTheHoldTime)
     auto& target = control (QLControlIDs::dryWet);
 
     send (target, { 5, 5 }, Mods());
-    send (target, { 5, 5 }, Mods (Mods::leftButtonModifier));
+    // Taken before the press: the hold timer starts inside it, however long the delivery takes.
     const auto start = juce::Time::getMillisecondCounter();
+    send (target, { 5, 5 }, Mods (Mods::leftButtonModifier));
 
     EXPECT_TRUE (listener.getTouchAndHold().isTimerRunning());
     qltest::pumpMessages (600);
 
-    // A loaded machine may return from the pump late; the menu is only required to be absent before the
-    // hold time has passed.
+    // A loaded machine may return from the pump late; the menu is only required to be absent well before
+    // the hold time. The framework's timers may fire early by the timer thread's last wait (it counts the
+    // time since its previous round), so the bounds allow a margin.
     const auto menuSeen = menutest::findMenuWindow (window) != nullptr;
-    if ((int) (juce::Time::getMillisecondCounter() - start) < QLTouchAndHold::defaultHoldTime - 20)
+    constexpr int timerMargin = 100;
+    if ((int) (juce::Time::getMillisecondCounter() - start) < QLTouchAndHold::defaultHoldTime - timerMargin)
     {
         EXPECT_FALSE (menuSeen) << "not before the hold time";
     }
 
     EXPECT_TRUE (qltest::pumpUntil ([&] { return menutest::findMenuWindow (window) != nullptr; }, 2000));
-    EXPECT_GE ((int) (juce::Time::getMillisecondCounter() - start), QLTouchAndHold::defaultHoldTime - 20);
+    EXPECT_GE ((int) (juce::Time::getMillisecondCounter() - start), QLTouchAndHold::defaultHoldTime - timerMargin);
     EXPECT_EQ (menutest::texts (listener.getMenu()), juce::StringArray ({ "DRY WET", "Learn MIDI CC" }));
 
     send (target, { 5, 5 }, Mods());
