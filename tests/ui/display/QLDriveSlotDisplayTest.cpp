@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
     class DriveSlotDrag : public displaytest::FocusedWindowTest
@@ -115,20 +117,21 @@ namespace
     /** Counts the repaints a component asks for. */
     struct RepaintCounter : juce::CachedComponentImage
     {
-        explicit RepaintCounter (int& counter)
-            : count (counter)
+        explicit RepaintCounter (std::shared_ptr<int> counter)
+            : count (std::move (counter))
         {
         }
 
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return ++count, true; }
-        bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+        bool invalidateAll() override { return ++*count, true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++*count, true; }
         void releaseResources() override {}
 
-        int& count;
+        // Shared: the counters stay on the components after the test body, until they go.
+        std::shared_ptr<int> count;
     };
 
-    void countRepaints (juce::Component& c, int& counter)
+    void countRepaints (juce::Component& c, const std::shared_ptr<int>& counter)
     {
         c.setCachedComponentImage (new RepaintCounter (counter));
         for (auto* child : c.getChildren())
@@ -144,22 +147,22 @@ namespace
         panel->timerCallback();
         ASSERT_TRUE (panel->getFilterComponent().isShowing());
 
-        int repaints = 0;
+        const auto repaints = std::make_shared<int> (0);
         countRepaints (panel->getFilterComponent(), repaints);
         countRepaints (panel->getDriveComponent(), repaints);
-        repaints = 0; // attaching the counters repaints once
+        *repaints = 0; // attaching the counters repaints once
 
         for (int i = 0; i < 5; ++i)
         {
             s.timerCallback();
             panel->timerCallback();
         }
-        EXPECT_EQ (repaints, 0);
+        EXPECT_EQ (*repaints, 0);
 
         // A change does repaint.
         s.setFilterResonance (12.0f, true);
         s.timerCallback();
         panel->timerCallback();
-        EXPECT_GT (repaints, 0);
+        EXPECT_GT (*repaints, 0);
     }
 } // namespace

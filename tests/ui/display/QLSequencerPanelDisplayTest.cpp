@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
     using Mode = QLSequencer::Mode;
@@ -20,20 +22,21 @@ namespace
     /** Counts the repaints a component asks for. */
     struct RepaintCounter : juce::CachedComponentImage
     {
-        explicit RepaintCounter (int& counter)
-            : count (counter)
+        explicit RepaintCounter (std::shared_ptr<int> counter)
+            : count (std::move (counter))
         {
         }
 
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return ++count, true; }
-        bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+        bool invalidateAll() override { return ++*count, true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++*count, true; }
         void releaseResources() override {}
 
-        int& count;
+        // Shared: the counters stay on the components after the test body, until they go.
+        std::shared_ptr<int> count;
     };
 
-    void countRepaints (juce::Component& c, int& counter)
+    void countRepaints (juce::Component& c, const std::shared_ptr<int>& counter)
     {
         c.setCachedComponentImage (new RepaintCounter (counter));
         for (auto* child : c.getChildren())
@@ -129,18 +132,18 @@ TEST_F (SequencerPanelOnScreen, AnIdleModelMakesThePanelTimerRepaintNothing)
         tick();
     ASSERT_TRUE (panel().isShowing());
 
-    int repaints = 0;
+    const auto repaints = std::make_shared<int> (0);
     countRepaints (panel(), repaints);
-    repaints = 0; // attaching the counters repaints once
+    *repaints = 0; // attaching the counters repaints once
 
     for (int i = 0; i < 10; ++i)
         tick();
-    EXPECT_EQ (repaints, 0);
+    EXPECT_EQ (*repaints, 0);
 
     // A change does repaint.
     sequencer().setShuffle (0.77, true);
     tick();
-    EXPECT_GT (repaints, 0);
+    EXPECT_GT (*repaints, 0);
 }
 
 TEST_F (SequencerPanelOnScreen, HidingThePanelClosesItsPopupsAndCommitsDrawEdits)
