@@ -13,42 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include "QLRepaintCounter.h"
+
 #include <memory>
 
 namespace
 {
     using Mode = QLSequencer::Mode;
 
-    /** Counts the repaints a component asks for. */
-    struct RepaintCounter : juce::CachedComponentImage
-    {
-        explicit RepaintCounter (std::shared_ptr<int> counter)
-            : count (std::move (counter))
-        {
-        }
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return ++*count, true; }
-        bool invalidate (const juce::Rectangle<int>&) override { return ++*count, true; }
-        void releaseResources() override {}
-
-        // Shared: the counters stay on the components after the test body, until they go.
-        std::shared_ptr<int> count;
-    };
-
-    void countRepaints (juce::Component& c, const std::shared_ptr<int>& counter)
-    {
-        c.setCachedComponentImage (new RepaintCounter (counter));
-        for (auto* child : c.getChildren())
-            countRepaints (*child, counter);
-    }
-
-    void stopCounting (juce::Component& c)
-    {
-        c.setCachedComponentImage (nullptr);
-        for (auto* child : c.getChildren())
-            stopCounting (*child);
-    }
+    using displaytest::countRepaints;
+    using displaytest::stopCounting;
 
     /** The whole editor on the desktop in its own window. */
     class SequencerPanelOnScreen : public displaytest::FocusedWindowTest
