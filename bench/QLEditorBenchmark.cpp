@@ -86,6 +86,10 @@ int main (int argc, char** argv)
         const auto refreshAll = measure (rounds, [&] { list.refreshRows (false); });
         list.getFilterButton (3).onClick();
         const auto refreshFavorite = measure (rounds, [&] { list.refreshRows (false); });
+        // As a library looks between saves: the folder last changed a while ago.
+        home.getChildFile ("bench-presets")
+            .setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1));
+        const auto refreshFavoriteOld = measure (rounds, [&] { list.refreshRows (false); });
 
         std::printf ("%-34s %10s %10s\n", "case", "mean ms", "best ms");
         std::printf ("%-34s %10.3f %10.3f\n", "editor open and close", openClose.meanMs, openClose.bestMs);
@@ -93,6 +97,8 @@ int main (int argc, char** argv)
         std::printf ("%-34s %10.3f %10.3f\n", "presets list refresh, All", refreshAll.meanMs, refreshAll.bestMs);
         std::printf ("%-34s %10.3f %10.3f\n", "presets list refresh, Favorite", refreshFavorite.meanMs,
                      refreshFavorite.bestMs);
+        std::printf ("%-34s %10.3f %10.3f\n", "  the same, folder unchanged", refreshFavoriteOld.meanMs,
+                     refreshFavoriteOld.bestMs);
     }
 
     home.deleteRecursively();

@@ -8,8 +8,10 @@
 class QLLibraryManager;
 
 /** The favourite marks of the presets, read from a preset's file only when that file changed since the
-    last read (another file, size or modification time), so a list refresh over hundreds of presets
-    costs one status query per file. A missing or unreadable file counts as not favourite.
+    last read (another file, size or modification time). Preset files are only ever replaced by a rename,
+    which also stamps their folder: while a folder's stamp stays as it was, and is old enough that a later
+    change would have moved it, its files are not queried at all, so a list refresh over hundreds of
+    presets costs one status query per folder. A missing or unreadable file counts as not favourite.
     [message thread] */
 class QLPresetFavoriteCache
 {
@@ -24,7 +26,11 @@ public:
     void beginPass() noexcept { ++pass; }
 
     /** Forgets every mark (the next query reads the files again). */
-    void clear() { entries.clear(); }
+    void clear()
+    {
+        entries.clear();
+        folders.clear();
+    }
 
 private:
     struct FileStamp
@@ -36,6 +42,17 @@ private:
         }
     };
 
+    struct Folder
+    {
+        juce::File directory;
+        std::string path;
+        FileStamp stamp;
+        bool known = false;
+        juce::uint64 generation = 0;  // counts the stamps seen
+        juce::int64 observedAtNs = 0; // wall-clock time of this pass's query
+        juce::uint64 checkedInPass = 0;
+    };
+
     struct Entry
     {
         juce::File file;
@@ -43,12 +60,19 @@ private:
         FileStamp stamp;
         bool favorite = false;
         juce::uint64 checkedInPass = 0;
+        Folder* folder = nullptr; // nodes of an unordered_map keep their addresses
+        juce::uint64 folderGeneration = 0;
+        juce::int64 verifiedAfterNs = 0; // the folder was queried at this time, before the file
     };
 
-    static bool readStamp (const juce::File& file, const char* path, FileStamp& stamp);
+    static bool readStamp (const juce::File& file, const char* path, FileStamp& stamp, bool directory = false);
+    Folder& folderOf (const juce::File& file);
+    void checkFolder (Folder& folder);
+    bool folderVouchesFor (const Entry& entry) const noexcept;
 
     QLLibraryManager& libraryManager;
     std::unordered_map<juce::String, Entry> entries;
+    std::unordered_map<std::string, Folder> folders;
     juce::uint64 pass = 1;
 
     JUCE_DECLARE_NON_COPYABLE (QLPresetFavoriteCache)

@@ -146,6 +146,43 @@ TEST_F (PresetsListTest, FiltersKeepTheSelectionThenTheLoadedPresetThenNothing)
     EXPECT_EQ (selectedRow (l.getLeftList()), -1);
 }
 
+TEST_F (PresetsListTest, TheFavoriteFilterSeesMarksAnotherInstanceWroteInAnOldOrAFreshFolder)
+{
+    // More presets than rows on screen, so the All filter leaves the last ones unread.
+    juce::StringArray names;
+    for (int i = 0; i < 40; ++i)
+        names.add ("P" + juce::String (i).paddedLeft ('0', 2));
+
+    auto& l = makeList (names, { "P00" });
+    const auto showFilter = [&] (int filter)
+    {
+        widgettest::click (l.getFilterButton (filter), widgettest::leftButton);
+        return l.getFilteredNames();
+    };
+    // A folder last changed long ago, as the cache trusts it.
+    const auto ageFolder = [&] (int minutes)
+    {
+        ASSERT_TRUE (
+            folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (minutes)));
+    };
+
+    ageFolder (60);
+    EXPECT_EQ (showFilter (3), juce::StringArray ({ "P00" }));
+    EXPECT_EQ (showFilter (3), juce::StringArray ({ "P00" }));
+
+    // Marked elsewhere while the list showed All and never read "P39"; the folder's stamp is old again.
+    presettest::writeUserPreset (userFile ("P39"), "P39", true);
+    ageFolder (30);
+    EXPECT_EQ (showFilter (0).size(), names.size() + 3);
+    ASSERT_EQ (item (1, l.getFilteredNames().indexOf ("P39") - l.getRowsPerColumn()), nullptr);
+    EXPECT_EQ (showFilter (3), juce::StringArray ({ "P00", "P39" }));
+
+    // Unmarked elsewhere a moment ago: the fresh folder stamp is not trusted.
+    presettest::writeUserPreset (userFile ("P00"), "P00", false);
+    EXPECT_EQ (showFilter (3), juce::StringArray ({ "P39" }));
+    EXPECT_EQ (showFilter (3), juce::StringArray ({ "P39" }));
+}
+
 TEST_F (PresetsListTest, LayoutFollowsWidthAndTheColumnsScrollTogether)
 {
     juce::StringArray names;
