@@ -11,8 +11,6 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using standalonetest::FakeDeviceType;
-
 namespace
 {
     class StandaloneHolder : public standalonetest::StandaloneTest

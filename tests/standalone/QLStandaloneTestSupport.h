@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QLFakeAudioDevices.h"
 #include "QLTestSupport.h"
 #include "core/QLMidiInputs.h"
 #include "standalone/QLStandaloneApp.h"
@@ -18,102 +19,6 @@
 
 namespace standalonetest
 {
-    /** An audio device that opens with any setup and never runs: start and stop only call the callback's
-        about-to-start and stopped. */
-    class FakeAudioDevice : public juce::AudioIODevice
-    {
-    public:
-        explicit FakeAudioDevice (const juce::String& deviceName)
-            : juce::AudioIODevice (deviceName, "Fake")
-        {
-        }
-
-        ~FakeAudioDevice() override { close(); }
-
-        juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
-        juce::StringArray getInputChannelNames() override { return { "Left", "Right" }; }
-        juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0 }; }
-        juce::Array<int> getAvailableBufferSizes() override { return { 256, 512 }; }
-        int getDefaultBufferSize() override { return 512; }
-
-        juce::String open (const juce::BigInteger& ins, const juce::BigInteger& outs, double rate, int size) override
-        {
-            inputs = ins;
-            outputs = outs;
-            sampleRate = rate > 0.0 ? rate : 44100.0;
-            bufferSize = size > 0 ? size : 512;
-            opened = true;
-            return {};
-        }
-
-        void close() override
-        {
-            stop();
-            opened = false;
-        }
-
-        bool isOpen() override { return opened; }
-
-        void start (juce::AudioIODeviceCallback* cb) override
-        {
-            if (cb != nullptr && callback == nullptr)
-            {
-                cb->audioDeviceAboutToStart (this);
-                callback = cb;
-            }
-        }
-
-        void stop() override
-        {
-            if (auto* cb = std::exchange (callback, nullptr))
-                cb->audioDeviceStopped();
-        }
-
-        bool isPlaying() override { return callback != nullptr; }
-        juce::String getLastError() override { return {}; }
-        int getCurrentBufferSizeSamples() override { return bufferSize; }
-        double getCurrentSampleRate() override { return sampleRate; }
-        int getCurrentBitDepth() override { return 32; }
-        juce::BigInteger getActiveOutputChannels() const override { return outputs; }
-        juce::BigInteger getActiveInputChannels() const override { return inputs; }
-        int getOutputLatencyInSamples() override { return 0; }
-        int getInputLatencyInSamples() override { return 0; }
-
-    private:
-        juce::BigInteger inputs, outputs;
-        double sampleRate = 44100.0;
-        int bufferSize = 512;
-        bool opened = false;
-        juce::AudioIODeviceCallback* callback = nullptr;
-    };
-
-    /** A device type "Fake" with two devices, the first the default. */
-    class FakeDeviceType : public juce::AudioIODeviceType
-    {
-    public:
-        static inline const juce::StringArray deviceNames { "Fake Device 1", "Fake Device 2" };
-
-        FakeDeviceType()
-            : juce::AudioIODeviceType ("Fake")
-        {
-        }
-
-        void scanForDevices() override {}
-        juce::StringArray getDeviceNames (bool) const override { return deviceNames; }
-        int getDefaultDeviceIndex (bool) const override { return 0; }
-        int getIndexOfDevice (juce::AudioIODevice* device, bool) const override
-        {
-            return device == nullptr ? -1 : deviceNames.indexOf (device->getName());
-        }
-        bool hasSeparateInputsAndOutputs() const override { return true; }
-
-        juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
-        {
-            const auto name = outputName.isNotEmpty() ? outputName : inputName;
-            return deviceNames.contains (name) ? new FakeAudioDevice (name) : nullptr;
-        }
-    };
-
     /** MIDI inputs of the test's own: plugged in or not, enabled or not, with routes that the test can
         send through from any thread, as the system's MIDI thread does. */
     class FakeMidiInputs : public QLMidiInputs
@@ -242,13 +147,17 @@ namespace standalonetest
         std::thread sender;
     };
 
-    /** A device manager with the fake device type only. The holder destroys its player, and with it the
-        collector, right before it: a route still in place then would deliver into freed memory. */
-    class FakeDeviceManager : public juce::AudioDeviceManager
+    /** A device manager with one fake device type, "Fake", of two devices. The holder destroys its player,
+        and with it the collector, right before it: a route still in place then would deliver into freed
+        memory. */
+    class FakeDeviceManager : public qltest::FakeDeviceManager
     {
     public:
+        static inline const juce::StringArray deviceNames { "Fake Device 1", "Fake Device 2" };
+
         explicit FakeDeviceManager (FakeMidiInputs* inputsToCheck)
-            : inputs (inputsToCheck)
+            : qltest::FakeDeviceManager ({ { "Fake", deviceNames, deviceNames } })
+            , inputs (inputsToCheck)
         {
         }
 
@@ -258,11 +167,6 @@ namespace standalonetest
             {
                 EXPECT_EQ (inputs->countAllRoutes(), 0) << "a MIDI input is still routed to a deleted collector";
             }
-        }
-
-        void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override
-        {
-            types.add (new FakeDeviceType());
         }
 
     private:

@@ -3,11 +3,13 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qltest
 {
-    /** An audio device that opens without hardware and never calls back. */
+    /** An audio device that opens without hardware and never runs: start and stop only call the callback's
+        about-to-start and stopped. */
     class FakeAudioDevice : public juce::AudioIODevice
     {
     public:
@@ -34,13 +36,19 @@ namespace qltest
             opened = true;
             return {};
         }
-        void close() override { opened = false; }
+        void close() override
+        {
+            stop();
+            opened = false;
+        }
         bool isOpen() override { return opened; }
         void start (juce::AudioIODeviceCallback* cb) override
         {
-            callback = cb;
-            if (callback != nullptr)
-                callback->audioDeviceAboutToStart (this);
+            if (cb != nullptr && callback == nullptr)
+            {
+                cb->audioDeviceAboutToStart (this);
+                callback = cb;
+            }
         }
         void stop() override
         {
