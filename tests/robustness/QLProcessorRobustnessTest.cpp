@@ -269,8 +269,9 @@ TEST_F (Robustness, SixteenInstancesCreatedRunAndDestroyedOnTheirOwnThreads)
                     const auto saved = qlrobust::saveState (processor);
                     processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
-                    if (qlrobust::saveState (processor) != saved)
-                        failures[(size_t) k] += " the state changed on a round trip";
+                    if (const auto changed = qlrobust::firstStateDifference (saved, qlrobust::saveState (processor));
+                        ! changed.empty())
+                        failures[(size_t) k] += " the state changed on a round trip: " + changed;
 
                     processor.releaseResources();
                     processor.setPlayHead (nullptr);

@@ -726,6 +726,24 @@ namespace qlrobust
         return std::string (static_cast<const char*> (block.getData()), block.getSize());
     }
 
+    /** The first line in which two saved states differ, as "before | after", or empty when they are equal;
+        a failed round trip names what changed. */
+    inline std::string firstStateDifference (const juce::MemoryBlock& before, const juce::MemoryBlock& after)
+    {
+        const auto lines = [] (const juce::MemoryBlock& block)
+        {
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            return juce::StringArray::fromLines (xml != nullptr ? xml->toString() : juce::String ("(no XML)"));
+        };
+        const auto a = lines (before), b = lines (after);
+
+        for (int i = 0; i < juce::jmax (a.size(), b.size()); ++i)
+            if (a[i] != b[i])
+                return (a[i].trim() + " | " + b[i].trim()).toStdString();
+
+        return before == after ? std::string() : std::string ("the same XML in other bytes");
+    }
+
     /** The framework's binary XML envelope (magic number, text length, text) around any bytes. */
     inline juce::MemoryBlock binaryEnvelope (const void* text, size_t numBytes, juce::uint32 claimedLength)
     {
