@@ -120,6 +120,16 @@ TEST_F (SequencerPanelOnScreen, AnIdleModelMakesThePanelTimerRepaintNothing)
     EXPECT_GT (*repaints, 0);
 }
 
+TEST_F (SequencerPanelOnScreen, TheFilterResponseTakesTheSequencersRateWhileThePanelShows)
+{
+    auto& response = panel().getFilterComponent().response;
+    sequencer().prepareToPlay (256, 2, 96000.0);
+    ASSERT_EQ (sequencer().getSampleRate(), 96000.0);
+    ASSERT_TRUE (panel().isShowing());
+    panel().timerCallback();
+    EXPECT_EQ (response.sampleRate, 96000.0);
+}
+
 TEST_F (SequencerPanelOnScreen, HidingThePanelClosesItsPopupsAndCommitsDrawEdits)
 {
     const auto entries = undo().getNumEntries();

@@ -110,20 +110,6 @@ namespace
             filter().refreshResponse (bad);
             EXPECT_EQ (r.sampleRate, 44100.0) << bad;
         }
-
-        // The sequencer's prepared rate reaches the display through the panel's timer while it shows.
-        EXPECT_EQ (sequencer().getSampleRate(), 44100.0);
-        sequencer().prepareToPlay (256, 2, 96000.0);
-        EXPECT_EQ (sequencer().getSampleRate(), 96000.0);
-        juce::Component window;
-        window.setBounds (0, 0, 1100, 500);
-        window.addAndMakeVisible (*panel);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        panel->timerCallback();
-        EXPECT_EQ (r.sampleRate, 96000.0);
-        window.removeFromDesktop();
-        window.removeChildComponent (panel.get());
     }
 
     /** A section inside a bare host of the given width, 400 pixels high, with no editor around it. */
