@@ -94,16 +94,35 @@ namespace
 
         bool started() const { return pid > 0; }
 
-        /** Waits until its window is on the display: by then it catches SIGTERM. */
+        /** Waits until its window is on the display: by then it catches SIGTERM. Generous: on a machine loaded
+            with other builds and tests, a start once showed no window within 30 s. */
         bool waitForWindow()
         {
-            return qltest::pumpUntil ([this] { return hasWindowOf (pid) || hasExited(); }, 30000) && ! exited;
+            return qltest::pumpUntil ([this] { return hasWindowOf (pid) || hasExited(); }, 180000) && ! exited;
+        }
+
+        /** Where each of its threads waits, read from /proc, so that a start that never shows a window says
+            where it stands. */
+        std::string describeThreads() const
+        {
+            std::string text;
+            for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task")
+                                        .findChildFiles (juce::File::findDirectories, false))
+            {
+                const auto stat = task.getChildFile ("stat").loadFileAsString();
+                const auto state =
+                    stat.fromLastOccurrenceOf (") ", false, false).upToFirstOccurrenceOf (" ", false, false);
+                text += (task.getChildFile ("comm").loadFileAsString().trim() + " " + state + " "
+                         + task.getChildFile ("wchan").loadFileAsString().trim() + "; ")
+                            .toStdString();
+            }
+            return text;
         }
 
         void terminate (int signal = SIGTERM) { kill (pid, signal); }
 
         /** The exit status once it ends within the timeout, else -1. */
-        int waitForExit (int timeoutMs = 30000)
+        int waitForExit (int timeoutMs = 120000)
         {
             qltest::pumpUntil ([this] { return hasExited(); }, timeoutMs);
             return exited && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
@@ -136,7 +155,7 @@ namespace
         {
             Program program (home);
             ASSERT_TRUE (program.started());
-            ASSERT_TRUE (program.waitForWindow());
+            ASSERT_TRUE (program.waitForWindow()) << program.describeThreads();
             program.terminate (signal);
             EXPECT_EQ (program.waitForExit(), 0);
         }
@@ -218,8 +237,8 @@ namespace
         Program first (home), second (home);
         ASSERT_TRUE (first.started());
         ASSERT_TRUE (second.started());
-        ASSERT_TRUE (first.waitForWindow());
-        ASSERT_TRUE (second.waitForWindow());
+        ASSERT_TRUE (first.waitForWindow()) << first.describeThreads();
+        ASSERT_TRUE (second.waitForWindow()) << second.describeThreads();
         first.terminate();
         second.terminate();
         EXPECT_EQ (first.waitForExit(), 0);
