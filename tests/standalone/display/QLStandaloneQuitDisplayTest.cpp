@@ -46,6 +46,7 @@ namespace
         double requestedAtMs = 0.0;
         double shutdownAtMs = 0.0;
         bool focused = false;
+        int reopened = 0;
     };
 
     Record record;
@@ -54,6 +55,11 @@ namespace
     juce::File stateFile;
     std::unique_ptr<juce::ComboBox> comboBox;
     std::unique_ptr<juce::Component> modalPanel;
+
+    int expectedModal (Opened opened)
+    {
+        return opened == Opened::nothing ? 0 : opened == Opened::several ? 2 : 1;
+    }
 
     int numModal()
     {
@@ -149,7 +155,37 @@ namespace
             }
 
             openMenus();
-            juce::Timer::callAfterDelay (300, [this] { askToQuit(); });
+            juce::Timer::callAfterDelay (300, [this] { quitOnceOpen (5); });
+        }
+
+        /** Asks to quit once every menu of the case is open. A popup in a desktop window of its own closes when
+            the window loses the focus to another client of the display (tests of other programs share it): the
+            window is then focused again and the menus opened again. */
+        void quitOnceOpen (int attemptsLeft)
+        {
+            if (numModal() == expectedModal (current.opened) || attemptsLeft == 0)
+            {
+                askToQuit();
+                return;
+            }
+
+            ++record.reopened;
+            juce::PopupMenu::dismissAllActiveMenus();
+            auto* modal = juce::ModalComponentManager::getInstance();
+            for (int i = modal->getNumModalComponents(); --i >= 0;)
+                if (auto* c = modal->getModalComponent (i))
+                    c->exitModalState (0);
+
+            juce::Timer::callAfterDelay (100,
+                                         [this, attemptsLeft]
+                                         {
+                                             comboBox.reset();
+                                             modalPanel.reset();
+                                             getWindow()->toFront (true);
+                                             openMenus();
+                                             juce::Timer::callAfterDelay (300, [this, attemptsLeft]
+                                                                          { quitOnceOpen (attemptsLeft - 1); });
+                                         });
         }
 
         void openMenus()
@@ -223,8 +259,8 @@ namespace
 
         EXPECT_EQ (result, 0);
         EXPECT_TRUE (record.focused);
-        const auto opened = current.opened == Opened::nothing ? 0 : current.opened == Opened::several ? 2 : 1;
-        EXPECT_EQ (record.modalBeforeQuit, opened) << "the menus opened";
+        const auto opened = expectedModal (current.opened);
+        EXPECT_EQ (record.modalBeforeQuit, opened) << "the menus opened (opened again " << record.reopened << " times)";
 
         const auto delay = record.shutdownAtMs - record.requestedAtMs;
 
