@@ -267,7 +267,8 @@ namespace
         if (current.quit == Quit::systemRequest && opened > 0)
         {
             EXPECT_EQ (record.modalAtShutdown, 0) << "all closed before the retry";
-            EXPECT_GE (delay, QLStandaloneApp::quitRetryDelayMs - 10);
+            // The framework's timers may fire early by the timer thread's last wait: 87 ms seen for 100.
+            EXPECT_GE (delay, QLStandaloneApp::quitRetryDelayMs - 30);
             EXPECT_LT (delay, 1000.0);
         }
         else
