@@ -267,8 +267,9 @@ namespace
         if (current.quit == Quit::systemRequest && opened > 0)
         {
             EXPECT_EQ (record.modalAtShutdown, 0) << "all closed before the retry";
-            // The framework's timers may fire early by the timer thread's last wait: 87 ms seen for 100.
-            EXPECT_GE (delay, QLStandaloneApp::quitRetryDelayMs - 30);
+            // Later than a quit at once; the framework's timers may fire early by the timer thread's last wait
+            // (74 ms seen for the 100 ms retry).
+            EXPECT_GE (delay, QLStandaloneApp::quitRetryDelayMs / 2);
             EXPECT_LT (delay, 1000.0);
         }
         else
